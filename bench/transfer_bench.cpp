@@ -1,7 +1,7 @@
 // Writing the transfer queue into a bank file: 100,000 queue rows in 50 groups (5 own accounts,
 // 5 due dates, payments and collections), as ABO and as text, with Rd/M1 saved through the
 // queue table and its rules. Budget: under 1.5 s for each format.
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -26,7 +26,7 @@ void makeDataSet()
 {
     if (g_root) return;
     g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-    app::DatasetRegistry registry(g_root->path());
+    data::DatasetRegistry registry(g_root->path());
     registry.ensure();
     g_folder = registry.createDataSet(QStringLiteral("Banka"));
     auto conn = db::FileConnection::get(QDir(g_root->path()).filePath(g_folder + QStringLiteral("/Mban.DB")));

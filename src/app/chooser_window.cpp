@@ -139,7 +139,7 @@ void TAuto1Form::selectNumber(int cislo)
     if (row >= 0) DBGridAuto1->selectRow(row);
 }
 
-std::optional<DataSetEntry> TAuto1Form::current() const
+std::optional<data::DataSetEntry> TAuto1Form::current() const
 {
     const int row = DBGridAuto1->currentRow();
     if (row < 0 || row >= int(m_rows.size())) return std::nullopt;
@@ -183,18 +183,18 @@ void TAuto1Form::writeOrdering()
     rootIni.save();
 }
 
-bool TAuto1Form::checksPass(const DataSetEntry &entry)
+bool TAuto1Form::checksPass(const data::DataSetEntry &entry)
 {
-    const DatasetRegistry::Access access = m_registry.checkAccess(entry.cislo);
-    if (access == DatasetRegistry::Access::Busy) {
-        ui::Msg::information(DatasetRegistry::busyMessage(), this);
+    const data::DatasetRegistry::Access access = m_registry.checkAccess(entry.cislo);
+    if (access == data::DatasetRegistry::Access::Busy) {
+        ui::Msg::information(data::DatasetRegistry::busyMessage(), this);
         DBGridAuto1->setFocus();
         return false;
     }
-    if (access == DatasetRegistry::Access::PasswordRequired) {
+    if (access == data::DatasetRegistry::Access::PasswordRequired) {
         const std::optional<QString> typed = passwordPrompt ? passwordPrompt() : std::nullopt;
         if (!typed || !m_registry.checkPassword(entry.cislo, *typed)) {
-            ui::Msg::information(DatasetRegistry::wrongPasswordMessage(), this);
+            ui::Msg::information(data::DatasetRegistry::wrongPasswordMessage(), this);
             DBGridAuto1->setFocus();
             return false;
         }
@@ -273,7 +273,7 @@ void TAuto1Form::renameCurrent()
 {
     const auto c = current();
     if (!c) {
-        ui::Msg::information(DatasetRegistry::emptyRegistryMessage(), this);
+        ui::Msg::information(data::DatasetRegistry::emptyRegistryMessage(), this);
         return;
     }
     if (const auto name = renameDialog ? renameDialog(c->cislo, c->nazev) : std::nullopt) {
@@ -287,7 +287,7 @@ void TAuto1Form::passwordCurrent()
 {
     const auto c = current();
     if (!c) {
-        ui::Msg::information(DatasetRegistry::emptyRegistryMessage(), this);
+        ui::Msg::information(data::DatasetRegistry::emptyRegistryMessage(), this);
         return;
     }
     if (const auto pw = passwordDialog ? passwordDialog(c->nazev, m_registry.password(c->cislo)) : std::nullopt)
@@ -299,7 +299,7 @@ void TAuto1Form::deleteCurrent()
 {
     const auto c = current();
     if (!c) {
-        ui::Msg::information(DatasetRegistry::emptyRegistryMessage(), this);
+        ui::Msg::information(data::DatasetRegistry::emptyRegistryMessage(), this);
         return;
     }
     if (!checksPass(*c)) return;
@@ -331,7 +331,7 @@ void TAuto1Form::changePositions()
 {
     const auto c = current();
     if (!c) {
-        ui::Msg::information(DatasetRegistry::emptyRegistryMessage(), this);
+        ui::Msg::information(data::DatasetRegistry::emptyRegistryMessage(), this);
         return;
     }
     setOwnOrdering(true);
@@ -370,7 +370,7 @@ std::optional<QString> askPassword(QWidget *parent)
     d.setWindowTitle(QStringLiteral("Zadejte heslo"));
     auto *edit = new QLineEdit(&d);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(DatasetRegistry::kPasswordLength);
+    edit->setMaxLength(data::DatasetRegistry::kPasswordLength);
     auto *ok = new QPushButton(QStringLiteral("&OK"), &d);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
@@ -390,7 +390,7 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent)
     auto *label = new QLabel(QStringLiteral("Název (číslo %1):").arg(number), &d);
     auto *name = new QLineEdit(&d);
     name->setObjectName(QStringLiteral("DBEditVozidlo"));
-    name->setMaxLength(DatasetRegistry::kNameLength);
+    name->setMaxLength(data::DatasetRegistry::kNameLength);
     auto *group = new QGroupBox(&d);
     auto *fresh = new QRadioButton(QStringLiteral("Nové Velorad"), group);
     fresh->setChecked(true);
@@ -423,7 +423,7 @@ std::optional<QString> askRename(int number, const QString &current, QWidget *pa
     d.setObjectName(QStringLiteral("Au1Form"));
     d.setWindowTitle(QStringLiteral("Název příkazů do banky č. %1").arg(number));
     auto *edit = new QLineEdit(current, &d);
-    edit->setMaxLength(DatasetRegistry::kNameLength);
+    edit->setMaxLength(data::DatasetRegistry::kNameLength);
     auto *ok = new QPushButton(QStringLiteral("&OK"), &d);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
@@ -447,11 +447,11 @@ std::optional<QString> askPasswordChange(const QString &name, const QString &sto
     auto *label1 = new QLabel(has ? QStringLiteral("Původní heslo") : QStringLiteral("Nové heslo"), &d);
     auto *edit1 = new QLineEdit(&d);
     edit1->setObjectName(QStringLiteral("Edit1"));
-    edit1->setMaxLength(DatasetRegistry::kPasswordLength);
+    edit1->setMaxLength(data::DatasetRegistry::kPasswordLength);
     auto *label2 = new QLabel(QStringLiteral("Nové heslo"), &d);
     auto *edit2 = new QLineEdit(&d);
     edit2->setObjectName(QStringLiteral("Edit2"));
-    edit2->setMaxLength(DatasetRegistry::kPasswordLength);
+    edit2->setMaxLength(data::DatasetRegistry::kPasswordLength);
     label2->setVisible(has);
     edit2->setVisible(has);
     auto *act = new QPushButton(has ? QStringLiteral("&Změnit") : QStringLiteral("&Přidat"), &d);

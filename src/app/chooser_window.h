@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset_registry.h"
+#include "data/dataset_registry.h"
 
 #include <QDialog>
 #include <functional>
@@ -43,7 +43,7 @@ public:
     // data set) or Rejected with aborted() true (end the program).
     int choose();
     bool aborted() const { return m_aborted; }
-    std::optional<DataSetEntry> current() const;
+    std::optional<data::DataSetEntry> current() const;
     void selectNumber(int cislo);
     bool ownOrdering() const { return m_ownOrdering; }
 
@@ -69,14 +69,14 @@ protected:
 
 private:
     void reload(int keepNumber);
-    bool checksPass(const DataSetEntry &entry);
+    bool checksPass(const data::DataSetEntry &entry);
     void hideChooser();
     void writeOrdering();
-    DatasetRegistry m_registry;
+    data::DatasetRegistry m_registry;
     QString m_programIni;
     bool m_ownOrdering = false;
     bool m_aborted = false;
-    std::vector<DataSetEntry> m_rows;
+    std::vector<data::DataSetEntry> m_rows;
 };
 
 // Standard dialogs of the chooser, shown modally; each returns nullopt when left without a value.

@@ -3,7 +3,7 @@
 #include "chooser_window.h"
 #include "data_location_window.h"
 #include "main_window.h"
-#include "calendar_window.h"
+#include "platform/ui/calendar_window.h"
 #include "settings_window.h"
 
 #include "orders/date_choice_window.h"
@@ -29,7 +29,7 @@ namespace app {
 
 void wireMainWindow(TMainForm &window, data::TDM1 &dm)
 {
-    createCalendarPicker(&window);
+    ui::createCalendarPicker(&window);
     setMenuAdaptationHook([&window]() { window.TypDp1(); });
     ui::routeHints([&window](const QString &text) { window.setPanelText(0, text); });
     window.setCommand(QStringLiteral("Modifikaceprogramu1"), [&window, &dm]() { Modifikaceprogramu1Click(dm, &window); });

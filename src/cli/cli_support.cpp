@@ -87,20 +87,20 @@ DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, 
     choice.root = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(rootText)).absoluteFilePath());
     if (!QFileInfo(choice.root).isDir())
         return refuse(QStringLiteral("Adresář s daty %1 neexistuje.").arg(QDir::toNativeSeparators(choice.root)));
-    app::DatasetRegistry registry(choice.root);
+    data::DatasetRegistry registry(choice.root);
     if (!registry.exists())
         return refuse(QStringLiteral("V adresáři s daty %1 není seznam Velorad (Data.DB).").arg(QDir::toNativeSeparators(choice.root)));
-    for (const app::DataSetEntry &e : registry.list())
+    for (const data::DataSetEntry &e : registry.list())
         if (e.adresar.trimmed().compare(folderName, Qt::CaseInsensitive) == 0) choice.entry = e;
     if (!choice.entry || registry.folderPath(choice.entry->cislo).isEmpty())
         return refuse(QStringLiteral("Velorad ve složce %1 nejsou v seznamu Velorad (Data.DB).").arg(folderName));
     switch (registry.checkAccess(choice.entry->cislo)) {
-    case app::DatasetRegistry::Access::Busy: return refuse(app::DatasetRegistry::busyMessage());
-    case app::DatasetRegistry::Access::PasswordRequired:
+    case data::DatasetRegistry::Access::Busy: return refuse(data::DatasetRegistry::busyMessage());
+    case data::DatasetRegistry::Access::PasswordRequired:
         if (!password || !registry.checkPassword(choice.entry->cislo, *password))
-            return refuse(app::DatasetRegistry::wrongPasswordMessage());
+            return refuse(data::DatasetRegistry::wrongPasswordMessage());
         break;
-    case app::DatasetRegistry::Access::Free: break;
+    case data::DatasetRegistry::Access::Free: break;
     }
     return choice;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 
 namespace cli {
 
@@ -60,7 +60,7 @@ inline const QString kPassword = QStringLiteral("--password");
 // the busy and password checks. On refusal error holds the Czech message and exitCode the status.
 struct DataSetChoice {
     QString root;
-    std::optional<app::DataSetEntry> entry;
+    std::optional<data::DataSetEntry> entry;
     QString error;
     int exitCode = 0;
 };

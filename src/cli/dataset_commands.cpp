@@ -2,7 +2,7 @@
 
 #include "cli_support.h"
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "platform/db/errors.h"
 
 #include <QDir>
@@ -34,13 +34,13 @@ int listDataSets(const QStringList &args, Console &console)
         console.error(QStringLiteral("Adresář s daty %1 neexistuje.").arg(QDir::toNativeSeparators(root)));
         return kExitFailed;
     }
-    app::DatasetRegistry registry(root);
+    data::DatasetRegistry registry(root);
     if (!registry.exists()) {
         console.error(QStringLiteral("V adresáři s daty %1 není seznam Velorad (Data.DB).").arg(QDir::toNativeSeparators(root)));
         return kExitFailed;
     }
     try {
-        for (const app::DataSetEntry &e : registry.list())
+        for (const data::DataSetEntry &e : registry.list())
             console.out() << e.cislo << '\t' << e.nazev << '\t' << e.adresar << '\n';
     } catch (const db::DbError &e) {
         console.out().flush();
@@ -74,9 +74,9 @@ int newDataSet(const QStringList &args, Console &console)
         console.error(QStringLiteral("Název nových Velorad nesmí být prázdný."));
         return kExitUsage;
     }
-    if (name.size() > app::DatasetRegistry::kNameLength) {
+    if (name.size() > data::DatasetRegistry::kNameLength) {
         console.error(QStringLiteral("Název nových Velorad může mít nejvýše %1 znaků, zadaný jich má %2.")
-                          .arg(app::DatasetRegistry::kNameLength)
+                          .arg(data::DatasetRegistry::kNameLength)
                           .arg(name.size()));
         return kExitUsage;
     }
@@ -85,7 +85,7 @@ int newDataSet(const QStringList &args, Console &console)
         return kExitFailed;
     }
     try {
-        app::DatasetRegistry registry(root);
+        data::DatasetRegistry registry(root);
         registry.ensure();
         console.out() << registry.createDataSet(name) << '\n';
     } catch (const db::DbError &e) {

@@ -2,7 +2,7 @@
 
 #include "cli_support.h"
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/table_rules.h"
@@ -71,7 +71,7 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
             chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const QString &root = choice.root;
-        const std::optional<app::DataSetEntry> entry = choice.entry;
+        const std::optional<data::DataSetEntry> entry = choice.entry;
 
         OpenDataSet set;
         data::TDM1 &dm = set.dm();

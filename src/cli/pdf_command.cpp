@@ -2,7 +2,7 @@
 
 #include "cli_support.h"
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -99,7 +99,7 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const QString &root = choice.root;
-        const std::optional<app::DataSetEntry> entry = choice.entry;
+        const std::optional<data::DataSetEntry> entry = choice.entry;
 
         const QString folder = entry->adresar.trimmed();
         PrintCentreSession session;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/shell/open_windows.h"
+#include "platform/shell/program_clock.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
-#include <set>
 
 namespace data {
 
@@ -38,8 +40,16 @@ public:
 // read, the registry of open windows, the status bar and the window layer's focus requests.
 class ProgramState {
 public:
-    QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
-    void setToday(const QDate &date) { m_today = date; } // tests and scripted runs
+    // Back to the state of a fresh start: real date, no flags, no open windows, no hooks.
+    void reset()
+    {
+        *this = ProgramState();
+        shell::setToday(QDate());
+        shell::openWindows() = shell::OpenWindows();
+    }
+
+    QDate today() const { return shell::today(); }
+    void setToday(const QDate &date) { shell::setToday(date); } // tests and scripted runs
 
     bool statusUpdatesOn = false;
     bool defaultsInProgress = true;
@@ -49,12 +59,8 @@ public:
     // its date checks on Mtt are suspended.
     bool printCentreChecksSuspended = false;
 
-    void setWindowOpen(WindowId id, bool open)
-    {
-        if (open) m_open.insert(id);
-        else m_open.erase(id);
-    }
-    bool isOpen(WindowId id) const { return m_open.count(id) > 0; }
+    void setWindowOpen(WindowId id, bool open) { shell::openWindows().setOpen(int(id), open); }
+    bool isOpen(WindowId id) const { return shell::openWindows().isOpen(int(id)); }
 
     void setStatusSink(StatusSink *sink) { m_status = sink; }
     StatusSink *statusSink() const { return m_status; }
@@ -64,11 +70,11 @@ public:
         if (statusUpdatesOn && m_status) m_status->setPanelText(panel, text);
     }
 
-    // Focus requests of the rules: window and control name ("DBEditPc").
-    std::function<void(WindowId, const QString &control)> focusRequest;
+    // Focus requests of the rules: window and control name ("DBEditPc"); the window layer
+    // carries them out.
     void requestFocus(WindowId window, const QString &control) const
     {
-        if (focusRequest && isOpen(window)) focusRequest(window, control);
+        shell::openWindows().requestFocus(int(window), control);
     }
     // Hooks of the print centre: the print-run count after Mbz changes while splitting, and the
     // number of transferred orders after Pmdf changes.
@@ -87,8 +93,6 @@ public:
     }
 
 private:
-    QDate m_today;
-    std::set<WindowId> m_open;
     StatusSink *m_status = nullptr;
 };
 

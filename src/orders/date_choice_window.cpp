@@ -2,7 +2,7 @@
 
 #include "payments.h"
 
-#include "app/calendar_window.h"
+#include "platform/ui/calendar_window.h"
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "platform/db/errors.h"
@@ -67,8 +67,8 @@ TEmoddfForm::TEmoddfForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_d
     LabelD3->setObjectName(QStringLiteral("LabelD3"));
     DBEditD3 = dateEdit("DBEditD3", "D3", QStringLiteral("Datum vystavení při souhrnných platbách (F1)"));
     DBTextB = weekday("DBTextB", "B");
-    app::bindDatePick(DBEditD1, LabelD1);
-    app::bindDatePick(DBEditD3, LabelD3);
+    ui::bindDatePick(DBEditD1, LabelD1);
+    ui::bindDatePick(DBEditD3, LabelD3);
     auto *row = new QHBoxLayout(group);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelD1, DBEditD1, DBTextA, LabelD3, DBEditD3, DBTextB})
         row->addWidget(w);

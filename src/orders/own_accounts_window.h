@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/program_state.h"
 #include "platform/ui/window_registration.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "own_accounts_window.h"
 
-#include "app/calendar_window.h"
+#include "platform/ui/calendar_window.h"
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "data/table_rules.h"
@@ -277,6 +277,7 @@ void PaymentEntryForm::build()
     v.account = QStringLiteral("Cui");
     v.days = QStringLiteral("P");
     v.list = [this](QWidget *parent) { return pickOwnAccount(m_dm, parent); };
+    v.waitForDefaults = []() { return data::program().defaultsInProgress; };
     if (payments) {
         v.openWhenEmpty = [this]() { return !m_dm.Mbz.isEmpty() || m_dm.Mbz.isEditing(); };
         v.afterCopy = [this]() {
@@ -333,7 +334,7 @@ void PaymentEntryForm::build()
         const ui::PickAction issueDate = [this]() {
             if (!m_dm.ModfDd->asBoolean()) return;
             DBEditD3->reset();
-            app::KDatum(m_dm.Mbz, *m_dm.MbzD3);
+            ui::KDatum(m_dm.Mbz, *m_dm.MbzD3);
         };
         DBEditD3->setPickAction(issueDate);
         LabelD3->setPickAction(issueDate);
@@ -408,7 +409,7 @@ void PaymentEntryForm::pickDueDate()
 {
     if (!rowsShown() || !m_dm.Mbz.active()) return;
     DBEditD1->reset();
-    if (app::KDatum(m_dm.Mbz, *m_dm.MbzD1) && recomputeOnDueDate()) guarded([this]() { data::DoBankyMbz(m_dm); });
+    if (ui::KDatum(m_dm.Mbz, *m_dm.MbzD1) && recomputeOnDueDate()) guarded([this]() { data::DoBankyMbz(m_dm); });
     m_rememberedD1 = m_dm.MbzD1->value();
 }
 

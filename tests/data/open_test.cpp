@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         resetProgram();
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         folder = registry.createDataSet(QStringLiteral("Stará firma"));
         path = QDir(root.path()).filePath(folder);
@@ -166,7 +166,7 @@ TEST_F(OpenTest, ChangesSurviveReopeningAndASecondDataSetClosesTheFirst)
     dm.ModfK->setAsString(QStringLiteral("ddmmyy"));
     dm.Modf.post();
 
-    app::DatasetRegistry registry(root.path());
+    data::DatasetRegistry registry(root.path());
     const QString second = registry.createDataSet(QStringLiteral("Druhá"));
     ASSERT_TRUE(data::openDataSet(dm, root.path(), second).complete);
     for (db::Dataset *d : dm.datasets()) {

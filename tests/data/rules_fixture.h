@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         resetProgram();
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         folder = registry.createDataSet(QStringLiteral("Firma"));
         data::installTableRules(dm);
@@ -40,12 +40,12 @@ protected:
     void resetProgram()
     {
         data::ProgramState &ps = data::program();
-        ps = data::ProgramState();
+        ps.reset();
         ps.setToday(QDate(2004, 3, 20));
         ps.setStatusSink(&status);
         ps.showInformation = [this](const QString &t) { messages << t; };
         ps.showError = [this](const QString &t) { messages << t; };
-        ps.focusRequest = [this](data::WindowId, const QString &control) { focus << control; };
+        shell::openWindows().focusRequest = [this](int, const QString &control) { focus << control; };
     }
     void addOwnAccount(int pc, const QString &bank = QStringLiteral("KB"), int days = 0)
     {

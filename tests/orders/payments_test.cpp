@@ -1,6 +1,6 @@
 #include "orders_fixture.h"
 
-#include "app/calendar_window.h"
+#include "platform/ui/calendar_window.h"
 #include "orders/date_choice_window.h"
 #include "orders/own_accounts_window.h"
 #include "orders/payments_window.h"
@@ -117,7 +117,7 @@ TEST_F(PaymentsTest, ASaturdayDueDateIsRefusedTypedAndPicked)
     EXPECT_TRUE(dm.MbzD1->isNull());
 
     form->DBEditD1->reset();
-    onModal<app::TEvzhDtForm>([](app::TEvzhDtForm *calendar) {
+    onModal<ui::TEvzhDtForm>([](ui::TEvzhDtForm *calendar) {
         EXPECT_EQ(calendar->date(), QDate(2004, 3, 20)); // an empty date opens on today
         calendar->setDate(QDate(2004, 3, 28));
         calendar->OKButton->click();
@@ -128,7 +128,7 @@ TEST_F(PaymentsTest, ASaturdayDueDateIsRefusedTypedAndPicked)
     EXPECT_EQ(msg.shown()[1].text, QStringLiteral("Datum splatnosti 28.03.2004 je neděle, opravte datum."));
     EXPECT_TRUE(dm.MbzD1->isNull());
 
-    onModal<app::TEvzhDtForm>([](app::TEvzhDtForm *calendar) {
+    onModal<ui::TEvzhDtForm>([](ui::TEvzhDtForm *calendar) {
         calendar->setDate(QDate(2004, 3, 24));
         calendar->OKButton->click();
     });
@@ -207,7 +207,7 @@ TEST_F(PaymentsTest, TheClickOnTheBlueLabelPicksAndTheSameDatesLeaveTheIssueDate
     EXPECT_EQ(dm.MbzPc->asInteger(), 2);
     EXPECT_EQ(dm.MbzD3->asDate(), QDate(2004, 3, 23)); // chosen by the user while Dd is on
     // With the same dates the issue date has its own picker.
-    onModal<app::TEvzhDtForm>([](app::TEvzhDtForm *calendar) {
+    onModal<ui::TEvzhDtForm>([](ui::TEvzhDtForm *calendar) {
         EXPECT_EQ(calendar->date(), QDate(2004, 3, 23));
         calendar->setDate(QDate(2004, 3, 22));
         calendar->OKButton->click();

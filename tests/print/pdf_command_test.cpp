@@ -97,9 +97,9 @@ TEST_F(PdfCommand, RefusesLikeThePrintCentre)
 
 TEST_F(PdfCommand, PasswordMustBeGivenAndRight)
 {
-    app::DatasetRegistry registry(root.path());
+    data::DatasetRegistry registry(root.path());
     registry.setPassword(1, QStringLiteral("tajné"));
-    const QString wrong = app::DatasetRegistry::wrongPasswordMessage() + QLatin1Char('\n');
+    const QString wrong = data::DatasetRegistry::wrongPasswordMessage() + QLatin1Char('\n');
     EXPECT_EQ(run({"--report", "12", "--out", pdf()}).err, wrong);
     EXPECT_EQ(run({"--report", "12", "--out", pdf(), "--password", "Tajné"}).err, wrong);
     EXPECT_FALSE(QFile::exists(pdf()));

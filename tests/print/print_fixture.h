@@ -2,7 +2,7 @@
 
 #include "report/report_test_env.h"
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -41,7 +41,7 @@ protected:
     {
         reporttest::ensureApplication();
         resetProgram();
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         folder = registry.createDataSet(QStringLiteral("Firma"));
         data::installTableRules(dm);
@@ -68,7 +68,7 @@ protected:
     void resetProgram()
     {
         data::ProgramState &ps = data::program();
-        ps = data::ProgramState();
+        ps.reset();
         ps.setToday(QDate(2004, 3, 20));
         ps.showInformation = [this](const QString &t) { messages << t; };
         ps.showError = [this](const QString &t) { messages << t; };

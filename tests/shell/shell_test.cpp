@@ -32,7 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using app::DatasetRegistry;
+using data::DatasetRegistry;
 
 namespace {
 
@@ -57,12 +57,12 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        data::program() = data::ProgramState();
+        data::program().reset();
         data::program().setToday(QDate(2004, 3, 20));
         data::installTableRules(dm);
         programFolder = home.path() + QStringLiteral("/");
     }
-    void TearDown() override { data::program() = data::ProgramState(); }
+    void TearDown() override { data::program().reset(); }
 
     testsupport::TempDir home;
     QString programFolder;

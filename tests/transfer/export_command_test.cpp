@@ -1,4 +1,4 @@
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "cli/export_command.h"
 #include "data/program_state.h"
 #include "support/test_support.h"
@@ -43,9 +43,9 @@ class ExportCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        data::program() = data::ProgramState();
+        data::program().reset();
         data::program().setToday(QDate(2001, 3, 10));
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         ASSERT_EQ(registry.createDataSet(QStringLiteral("Firma")), QStringLiteral("D1"));
         ASSERT_EQ(registry.createDataSet(QStringLiteral("Tajná")), QStringLiteral("D2"));
@@ -62,7 +62,7 @@ protected:
                       SQLITE_DONE);
         }
     }
-    void TearDown() override { data::program() = data::ProgramState(); }
+    void TearDown() override { data::program().reset(); }
 
     struct Result {
         int status;

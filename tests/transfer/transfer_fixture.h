@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -42,9 +42,9 @@ protected:
     void SetUp() override
     {
         data::ProgramState &ps = data::program();
-        ps = data::ProgramState();
+        ps.reset();
         ps.setToday(QDate(2001, 3, 10));
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         folder = registry.createDataSet(QStringLiteral("Firma"));
         data::installTableRules(dm);
@@ -56,7 +56,7 @@ protected:
     {
         transfer::closeQueue(dm);
         dm.closeDataSet();
-        data::program() = data::ProgramState();
+        data::program().reset();
     }
 
     QString dataSetFolder() const { return QDir(root.path()).filePath(folder); }

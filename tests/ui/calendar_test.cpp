@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "app/calendar_window.h"
+#include "platform/ui/calendar_window.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/entry_controls.h"
 #include "platform/ui/pick_label.h"
@@ -19,14 +19,14 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        picker = std::make_unique<app::TEvzhDtForm>();
+        picker = std::make_unique<ui::TEvzhDtForm>();
     }
     void TearDown() override
     {
         picker.reset();
         UiTest::TearDown();
     }
-    std::unique_ptr<app::TEvzhDtForm> picker;
+    std::unique_ptr<ui::TEvzhDtForm> picker;
 };
 
 TEST_F(CalendarTest, ButtonsCaptionsAndAMondayFirstGrid)
@@ -90,7 +90,7 @@ protected:
         layout->addWidget(label);
         layout->addWidget(edit);
         layout->addWidget(other);
-        app::bindDatePick(edit, label);
+        ui::bindDatePick(edit, label);
         showActive(window.get());
         edit->setFocus();
     }
@@ -117,7 +117,7 @@ TEST_F(DatePickTest, ShiftF7OpensOnTodayForAnEmptyFieldAndEnterStoresTheDate)
     dm.ModfD1->clear();
     dm.Modf.post();
     QDate opened;
-    onModal<app::TEvzhDtForm>([&opened](app::TEvzhDtForm *p) {
+    onModal<ui::TEvzhDtForm>([&opened](ui::TEvzhDtForm *p) {
         opened = p->date();
         ui::pressKey(Qt::Key_PageDown);
         ui::pressKey(Qt::Key_Return);
@@ -135,7 +135,7 @@ TEST_F(DatePickTest, CancelAndEscLeaveTheFieldUnchanged)
     setD1(QDate(2004, 3, 5));
     for (int way = 0; way < 2; ++way) {
         QDate opened;
-        onModal<app::TEvzhDtForm>([&opened, way](app::TEvzhDtForm *p) {
+        onModal<ui::TEvzhDtForm>([&opened, way](ui::TEvzhDtForm *p) {
             opened = p->date();
             ui::pressKey(Qt::Key_PageUp);
             if (way == 0) ui::pressKey(Qt::Key_Escape);
@@ -151,7 +151,7 @@ TEST_F(DatePickTest, CancelAndEscLeaveTheFieldUnchanged)
 TEST_F(DatePickTest, AClickOnTheBlueLabelOpensThePickerAndADoubleClickOnADayStoresIt)
 {
     setD1(QDate(2004, 3, 5));
-    onModal<app::TEvzhDtForm>([](app::TEvzhDtForm *p) {
+    onModal<ui::TEvzhDtForm>([](ui::TEvzhDtForm *p) {
         p->setDate(QDate(2004, 3, 11));
         auto *view = p->Calendar->findChild<QTableView *>();
         ASSERT_NE(view, nullptr);
@@ -168,8 +168,8 @@ TEST_F(DatePickTest, AWeekendDateForAPaymentIsRefusedWhileThePaymentsWindowIsOpe
     dm.Mbz.append();
     ui::TDBEditz d1(&dm.MbzSource, QStringLiteral("D1"), window.get());
     d1.show();
-    app::bindDatePick(&d1);
-    onModal<app::TEvzhDtForm>([](app::TEvzhDtForm *p) {
+    ui::bindDatePick(&d1);
+    onModal<ui::TEvzhDtForm>([](ui::TEvzhDtForm *p) {
         p->setDate(QDate(2004, 3, 6));
         ui::pressKey(Qt::Key_Return);
     });
@@ -181,12 +181,12 @@ TEST_F(DatePickTest, AWeekendDateForAPaymentIsRefusedWhileThePaymentsWindowIsOpe
 
 TEST_F(DatePickTest, ThePickerKeepsItsPlacePerDataSet)
 {
-    app::DatasetRegistry registry(root.path());
+    data::DatasetRegistry registry(root.path());
     const QString second = registry.createDataSet(QStringLiteral("Druhá"));
     const QString firstIni = ui::dataSetIni();
     auto pickAndMove = [this](QPoint moveTo) {
         QPoint at;
-        onModal<app::TEvzhDtForm>([&at, moveTo](app::TEvzhDtForm *p) {
+        onModal<ui::TEvzhDtForm>([&at, moveTo](ui::TEvzhDtForm *p) {
             at = p->pos();
             if (moveTo.x() >= 0) p->move(moveTo);
             p->reject();

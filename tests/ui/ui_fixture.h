@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         resetProgram();
-        app::DatasetRegistry registry(root.path());
+        data::DatasetRegistry registry(root.path());
         registry.ensure();
         folder = registry.createDataSet(QStringLiteral("Firma"));
         data::installTableRules(dm);
@@ -72,7 +72,7 @@ protected:
         ui::setDataSetIni(QString());
         ui::overrideScreenSize(QSize());
         dm.closeDataSet();
-        data::program() = data::ProgramState();
+        data::program().reset();
     }
     void openFolder(const QString &f)
     {
@@ -83,7 +83,7 @@ protected:
     void resetProgram()
     {
         data::ProgramState &ps = data::program();
-        ps = data::ProgramState();
+        ps.reset();
         ps.setToday(QDate(2004, 3, 20));
         ps.setStatusSink(&status);
         ps.showInformation = [](const QString &t) { ui::Msg::information(t); };

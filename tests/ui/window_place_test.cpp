@@ -28,7 +28,7 @@ TEST_F(WindowPlaceTest, TheDesignedPlaceFollowsTheScreenWidth)
 
 TEST_F(WindowPlaceTest, ADialogPlaceIsStoredPerDataSet)
 {
-    app::DatasetRegistry registry(root.path());
+    data::DatasetRegistry registry(root.path());
     const QString second = registry.createDataSet(QStringLiteral("Druhá firma"));
     auto openDialog = [](QPoint *shownAt, QPoint moveTo) {
         QDialog d;

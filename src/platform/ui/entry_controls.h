@@ -10,7 +10,7 @@
 //   Enter then never reaches the window's default button. With enterTab() false, Enter
 //   behaves as in the base control (a dialog's default button is pressed).
 // - setPickAction(): Shift+F7 (Shift alone) in the control runs the action; a PickLabel
-//   beside the control usually runs the same action (see app::bindDatePick for date fields).
+//   beside the control usually runs the same action (see ui::bindDatePick for date fields).
 // - entered() when the focus comes in, exited() when it leaves after the value was stored.
 //
 // Data-bound controls (TDBEditz, TDBCheckBoxz, TDBComboBoxz):

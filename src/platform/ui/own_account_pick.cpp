@@ -4,7 +4,6 @@
 #include "msg.h"
 #include "pick_label.h"
 
-#include "data/program_state.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
@@ -111,7 +110,7 @@ bool OwnAccountPick::pick()
 void OwnAccountPick::leave(bool openList)
 {
     if (!enabled()) return;
-    if (m_variant.waitForDefaults && !data::program().defaultsInProgress) return;
+    if (m_variant.waitForDefaults && !m_variant.waitForDefaults()) return;
     QWidget *window = m_edit ? m_edit->window() : nullptr;
     db::Dataset &r = *m_variant.record;
     const QString now = r.fieldByName(m_variant.pc).text();

@@ -20,7 +20,7 @@
 // - the supplier book: record Maz, copies into Bai, Nai, Cui and P, nothing after the copy;
 // - the obligation windows: record Mkd, copies into Bai, Nai, Cui (no P);
 // - the print centre: record Mtt, copies into Ba, Na, Cu, the compact choice as the list,
-//   everyExit and positionList on, waitForDefaults off, the status panels cleared after a copy.
+//   everyExit and positionList on, no waiting for defaults, the status panels cleared after a copy.
 
 #include <QObject>
 #include <QPointer>
@@ -55,9 +55,10 @@ struct OwnAccountVariant {
     // Before the list opens, Mbzp is positioned on the record's Pc, or on its first row when
     // there is no such account.
     bool positionList = false;
-    // Steps 3 and 4 wait while a new row is being filled with its defaults (the table rules'
-    // defaults-in-progress flag is off).
-    bool waitForDefaults = true;
+    // Steps 3 and 4 wait while a new row is being filled with its defaults: they run only
+    // while this says so (none: always). Windows that wait pass the table rules'
+    // defaults-in-progress flag.
+    std::function<bool()> waitForDefaults;
     // Steps 2 to 4 run only while this says so (none: always).
     std::function<bool()> enabled;
     // Step 4 runs only while this says so (none: always).

@@ -1,5 +1,7 @@
 #include "rule_focus.h"
 
+#include "platform/shell/open_windows.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -8,13 +10,13 @@ namespace ui {
 namespace {
 
 // The windows that take requests, per id; the latest one counts.
-std::vector<std::pair<data::WindowId, QPointer<QWidget>>> &targets()
+std::vector<std::pair<int, QPointer<QWidget>>> &targets()
 {
-    static std::vector<std::pair<data::WindowId, QPointer<QWidget>>> t;
+    static std::vector<std::pair<int, QPointer<QWidget>>> t;
     return t;
 }
 
-void dispatch(data::WindowId id, const QString &control)
+void dispatch(int id, const QString &control)
 {
     auto &t = targets();
     for (auto it = t.rbegin(); it != t.rend(); ++it) {
@@ -27,10 +29,10 @@ void dispatch(data::WindowId id, const QString &control)
 
 } // namespace
 
-RuleFocus::RuleFocus(QWidget *window, data::WindowId id) : m_window(window), m_id(id)
+RuleFocus::RuleFocus(QWidget *window, int id, int) : m_window(window), m_id(id)
 {
     targets().emplace_back(id, QPointer<QWidget>(window));
-    data::program().focusRequest = dispatch;
+    shell::openWindows().focusRequest = dispatch;
 }
 
 RuleFocus::~RuleFocus()

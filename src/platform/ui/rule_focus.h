@@ -4,8 +4,6 @@
 // and a request for that id ("DBEditPc") gives the focus to the window's control of that
 // object name, when it is visible and enabled.
 
-#include "data/program_state.h"
-
 #include <QPointer>
 
 class QWidget;
@@ -15,14 +13,18 @@ namespace ui {
 // Takes the rules' focus requests for one window while it exists (make it a member).
 class RuleFocus {
 public:
-    RuleFocus(QWidget *window, data::WindowId id);
+    template <class Id>
+    RuleFocus(QWidget *window, Id id) : RuleFocus(window, static_cast<int>(id), 0)
+    {
+    }
     ~RuleFocus();
     RuleFocus(const RuleFocus &) = delete;
     RuleFocus &operator=(const RuleFocus &) = delete;
 
 private:
+    RuleFocus(QWidget *window, int id, int);
     QPointer<QWidget> m_window;
-    data::WindowId m_id;
+    int m_id;
 };
 
 } // namespace ui

@@ -1,21 +1,26 @@
 #pragma once
 
-#include "data/program_state.h"
+#include "platform/shell/open_windows.h"
 
 namespace ui {
 
 // Marks a window as open for the table rules while this object exists (make it a member of
-// the window): data::program().isOpen(id) is true from construction to destruction.
+// the window): the rules see the window open from construction to destruction. The id is
+// the program's window number (an enumeration of the data module).
 class WindowRegistration {
 public:
-    explicit WindowRegistration(data::WindowId id) : m_id(id) { data::program().setWindowOpen(m_id, true); }
-    ~WindowRegistration() { data::program().setWindowOpen(m_id, false); }
+    template <class Id>
+    explicit WindowRegistration(Id id) : m_id(static_cast<int>(id))
+    {
+        shell::openWindows().setOpen(m_id, true);
+    }
+    ~WindowRegistration() { shell::openWindows().setOpen(m_id, false); }
     WindowRegistration(const WindowRegistration &) = delete;
     WindowRegistration &operator=(const WindowRegistration &) = delete;
-    data::WindowId id() const { return m_id; }
+    int id() const { return m_id; }
 
 private:
-    data::WindowId m_id;
+    int m_id;
 };
 
 } // namespace ui

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace app {
+namespace data {
 
 // One row of the registry table Data: a data set's number, position, name and folder.
 struct DataSetEntry {
@@ -112,4 +112,4 @@ private:
     QString m_dataRoot;
 };
 
-} // namespace app
+} // namespace data

@@ -13,13 +13,11 @@ class Field;
 } // namespace db
 
 namespace ui {
+
 class KeyPreview;
 class PickLabel;
 class TDBEditz;
 class WindowPlace;
-} // namespace ui
-
-namespace app {
 
 // Calendar picker: a small modal window in which a date is chosen with the mouse or the keys.
 // The caller sets the date, runs exec() and reads the date when it returned QDialog::Accepted.
@@ -51,8 +49,8 @@ protected:
 private:
     bool previewKey(QKeyEvent &e);
     void showDate();
-    ui::WindowPlace *m_place = nullptr;
-    ui::KeyPreview *m_keys = nullptr;
+    WindowPlace *m_place = nullptr;
+    KeyPreview *m_keys = nullptr;
 };
 
 // The program's one calendar picker (EvzhDtForm): created by the start-up, or here on first use.
@@ -66,6 +64,6 @@ void createCalendarPicker(QWidget *parent);
 bool KDatum(db::Dataset &table, db::Field &field);
 // Binds a date edit to the picker: Shift+F7 in the edit and a click on its blue label run
 // KDatum for the edit's field.
-void bindDatePick(ui::TDBEditz *edit, ui::PickLabel *label = nullptr);
+void bindDatePick(TDBEditz *edit, PickLabel *label = nullptr);
 
-} // namespace app
+} // namespace ui

@@ -1,4 +1,4 @@
-#include "app/dataset_registry.h"
+#include "data/dataset_registry.h"
 #include "data/data_files.h"
 #include "data/table_layouts.h"
 #include "data/template_folder.h"
@@ -18,17 +18,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace app {
+namespace data {
 void PrintTo(const DataSetEntry &e, std::ostream *os)
 {
     *os << e.cislo << "/" << e.pozice << "/" << e.nazev.toStdString() << "/" << e.adresar.toStdString();
 }
-} // namespace app
+} // namespace data
 
 namespace {
 
-using app::DataSetEntry;
-using app::DatasetRegistry;
+using data::DataSetEntry;
+using data::DatasetRegistry;
 
 QStringList sorted(QStringList list)
 {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace app {
+namespace data {
 
 namespace {
 
@@ -452,4 +452,4 @@ QString DatasetRegistry::emptyRegistryMessage()
     return QStringLiteral("Nejsou k dispozici žádné Velorad. Spusťte akci nové Velorad.");
 }
 
-} // namespace app
+} // namespace data

@@ -1,15 +1,14 @@
 #include "calendar_window.h"
 
-#include "data/program_state.h"
-#include "data/table_rules.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
-#include "platform/ui/entry_controls.h"
-#include "platform/ui/msg.h"
-#include "platform/ui/pick_label.h"
-#include "platform/ui/window_place.h"
-#include "platform/ui/window_tools.h"
+#include "platform/shell/program_clock.h"
+#include "entry_controls.h"
+#include "msg.h"
+#include "pick_label.h"
+#include "window_place.h"
+#include "window_tools.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -20,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace app {
+namespace ui {
 
 namespace {
 QPointer<TEvzhDtForm> &picker()
@@ -40,7 +39,7 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        ui::setHint(b, hint);
+        setHint(b, hint);
         return b;
     };
     PrevYear = makeButton("PrevYear", QStringLiteral("< rok"), QStringLiteral("Předchozí rok v kalendáři (Ctrl+PgUp)"));
@@ -59,7 +58,7 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar->setNavigationBarVisible(false);
     Calendar->setGridVisible(true);
-    Calendar->setSelectedDate(data::program().today());
+    Calendar->setSelectedDate(shell::today());
     connect(Calendar, &QCalendarWidget::selectionChanged, this, [this]() { showDate(); });
     connect(Calendar, &QCalendarWidget::activated, this, [this](const QDate &) { accept(); });
 
@@ -96,9 +95,9 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_place = new ui::WindowPlace(this, QStringLiteral("Kalendar"), QPoint(148, 128), QPoint(228, 188),
-                                  ui::WindowPlace::ReadWhen::Shown);
-    m_keys = new ui::KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
+    m_place = new WindowPlace(this, QStringLiteral("Kalendar"), QPoint(148, 128), QPoint(228, 188),
+                                  WindowPlace::ReadWhen::Shown);
+    m_keys = new KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
     showDate();
 }
 
@@ -126,7 +125,7 @@ void TEvzhDtForm::showEvent(QShowEvent *e)
 
 bool TEvzhDtForm::previewKey(QKeyEvent &e)
 {
-    const Qt::KeyboardModifiers mods = ui::keyModifiers(e);
+    const Qt::KeyboardModifiers mods = keyModifiers(e);
     switch (e.key()) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -162,22 +161,24 @@ void createCalendarPicker(QWidget *parent)
 bool KDatum(db::Dataset &table, db::Field &field)
 {
     TEvzhDtForm &p = calendarPicker();
-    p.setDate(field.isNull() ? data::program().today() : field.asDate());
+    p.setDate(field.isNull() ? shell::today() : field.asDate());
     if (p.exec() != QDialog::Accepted) return false;
     try {
-        data::KDatum(table, field, p.date());
+        // The field's own checks run (a weekend refusal), the date completion does not.
+        table.edit();
+        field.setAsDate(p.date());
         return true;
     } catch (const db::DbError &e) {
-        ui::Msg::error(e.message());
+        Msg::error(e.message());
     } catch (const db::Abort &) {
     }
     return false;
 }
 
-void bindDatePick(ui::TDBEditz *edit, ui::PickLabel *label)
+void bindDatePick(TDBEditz *edit, PickLabel *label)
 {
-    QPointer<ui::TDBEditz> target(edit);
-    const ui::PickAction pick = [target]() {
+    QPointer<TDBEditz> target(edit);
+    const PickAction pick = [target]() {
         if (!target) return;
         target->reset(); // the picked date replaces whatever was being typed
         if (db::Field *f = target->field()) KDatum(f->dataset(), *f);
@@ -186,4 +187,4 @@ void bindDatePick(ui::TDBEditz *edit, ui::PickLabel *label)
     if (label) label->setPickAction(pick);
 }
 
-} // namespace app
+} // namespace ui
