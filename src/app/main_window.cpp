@@ -61,7 +61,7 @@ TMainForm::TMainForm(data::TDM1 &dm, const QString &programFolder, QWidget *pare
     applyGeometry();
     ini::IniFile iniFile(programIniPath());
     iniFile.load();
-    m_fontKind = iniFile.integer(kSection, QStringLiteral("TypPisma"), 0);
+    setFontKind(iniFile.integer(kSection, QStringLiteral("TypPisma"), 0));
     data::program().setStatusSink(this);
     data::program().statusUpdatesOn = true;
     data::program().showInformation = [this](const QString &t) { ui::Msg::information(t, this); };
@@ -440,7 +440,7 @@ void TMainForm::closeEvent(QCloseEvent *e)
         iniFile.setInteger(kSection, QStringLiteral("Height"), height());
         iniFile.setInteger(kSection, QStringLiteral("Maximized"), 0);
     }
-    iniFile.setInteger(kSection, QStringLiteral("TypPisma"), m_fontKind);
+    iniFile.setInteger(kSection, QStringLiteral("TypPisma"), fontKind());
     iniFile.save();
     data::closeAll(m_dm);
     QSettings settings(QStringLiteral("Tarnel"), QStringLiteral("Velorad"));

@@ -50,8 +50,8 @@ public:
     // The data-set INI: <data root>/<folder>/<folder>.ini; empty before the first choice.
     QString dataSetIniPath() const;
     QString programIniPath() const;
-    int fontKind() const { return m_fontKind; }
-    void setFontKind(int kind) { m_fontKind = kind; }
+    int fontKind() const { return data::program().fontKind; }
+    void setFontKind(int kind) { data::program().fontKind = kind; }
 
     // An action by the name the system gives its menu item ("Tisk2", "N4", ...), for tests.
     QAction *action(const QString &name) const;
@@ -87,7 +87,6 @@ private:
     QString m_programFolder;
     QString m_dataRoot;
     QString m_dataSetFolder;
-    int m_fontKind = 0;
     bool m_firstActivation = true;
     bool m_firstActivationQueued = false;
     QHash<QString, QAction *> m_actions;

@@ -10,6 +10,9 @@
 #include "orders/own_accounts_window.h"
 #include "orders/payments_window.h"
 #include "orders/periodic_payments_window.h"
+#include "print/preview_window.h"
+#include "print/print_centre_window.h"
+#include "print/print_progress_window.h"
 
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
@@ -39,6 +42,22 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
                       [&window, &dm]() { orders::Periodickplatbybezdatumusplatnosti1Click(dm, &window); });
     window.setCommand(QStringLiteral("Vbrdatumuvystaven1"),
                       [&window, &dm]() { orders::Vbrdatumuvystavenasplatnosti1Click(dm, &window); });
+    // The print centre, its preview and progress windows.
+    if (!print::PrevForm) {
+        print::PrevForm = new print::TPrevForm(&window);
+        QObject::connect(print::PrevForm, &QObject::destroyed, []() { print::PrevForm = nullptr; });
+    }
+    if (!print::TiskInfoForm) {
+        print::TiskInfoForm = new print::TTiskInfoForm(&window);
+        QObject::connect(print::TiskInfoForm, &QObject::destroyed, []() { print::TiskInfoForm = nullptr; });
+    }
+    print::PrevForm->setProgressWindow(print::TiskInfoForm);
+    window.setCommand(QStringLiteral("Tisk2"), [&window, &dm]() { print::VyberTisku1(dm, 1, &window); });
+    window.setCommand(QStringLiteral("Tisk1"), [&window, &dm]() { print::VyberTisku1(dm, 2, &window); });
+    window.setCommand(QStringLiteral("Nastaventisku1"), [&window, &dm]() { print::VyberTisk1(dm, 1, &window); });
+    orders::setPrintCentreOpener([&dm](int page, QWidget *parent) { print::VyberTisku1(dm, page, parent); });
+    orders::setPeriodicOverview([&dm](QWidget *parent) { print::showPeriodicOverview(dm, parent); });
+    print::setProgramSettingsOpener([&dm](QWidget *parent) { Modifikaceprogramu1Click(dm, parent); });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {
@@ -70,6 +89,7 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
             window.setDataSetFolder(c->adresar);
             ui::setDataSetIni(window.dataSetIniPath());
             data::openDataSet(dm, window.dataRoot(), c->adresar);
+            print::VyberTisk1(dm, 2, &window);
         } else {
             window.setDataSetFolder(QString());
         }

@@ -55,6 +55,9 @@ public:
     bool defaultsInProgress = true;
     bool normaliseObligationNumbers = true;
     bool obligationNumberingSuppressed = false;
+    // The font family of every report, program-wide ("TypPisma" of the program INI): 0 the
+    // plain fonts, 1 their CE variants.
+    int fontKind = 0;
     // The print centre is in the middle of its electronic transfer or settings actions:
     // its date checks on Mtt are suspended.
     bool printCentreChecksSuspended = false;

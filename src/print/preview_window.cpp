@@ -6,6 +6,7 @@
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_renderer.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/printers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,22 +35,6 @@ namespace {
 
 constexpr int kScrollStep = 16;
 constexpr int kMaxZoom = 500;
-
-// Prints the pages on the current printer, the origin at its printable area.
-bool printOnPrinter(const report::Document &doc, int copies)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(doc.title);
-    printer.setCopyCount(copies);
-    printer.setFullPage(false);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0) printer.newPage();
-        report::renderPage(painter, doc, i, printer.resolution(), report::RenderOrigin::Printable);
-    }
-    return painter.end();
-}
 
 QString askPdfFile(QWidget *parent, const QString &suggested)
 {
@@ -89,7 +74,7 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("PrevForm"));
     setWindowTitle(QStringLiteral("Velorad - Náhled před tiskem"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    printDocument = printOnPrinter;
+    printDocument = ui::printOnCurrentPrinter;
     choosePdfFile = askPdfFile;
 
     auto tool = [this](const QString &text, const QString &hint, const QString &name) {
