@@ -35,9 +35,20 @@ const Subcommand kSubcommands[] = {
      "zapíše frontu elektronického přenosu příkazů do souboru pro banku a vypíše počet zapsaných příkazů; "
      "s --empty-queue frontu potom vyprázdní",
      &exportQueue},
-    {"pdf", "--data-root ADRESÁŘ --dataset SLOŽKA --report SESTAVA --out SOUBOR [--password HESLO]",
-     "vytiskne sestavu tiskového centra (1–3 a 5–7 příkazy, 9–13 seznamy) podle nastavení tisku Velorad "
-     "do souboru PDF a vypíše počet stran",
+    {"pdf",
+     "--data-root ADRESÁŘ --dataset SLOŽKA --report SESTAVA --out SOUBOR [--run-date DATUM] [--account ČÍSLO] "
+     "[--from DATUM] [--to DATUM] [--obligations-from DATUM] [--obligations-to DATUM] [--copies POČET] "
+     "[--password HESLO]",
+     "vytiskne sestavu tiskového centra podle nastavení tisku Velorad do souboru PDF a vypíše počet stran.\n"
+     "      Sestavy: 1–3 příkaz k úhradě (pro většinu bank, s kódem tiskopisu, pro ČNB), 5–7 hromadný příkaz\n"
+     "      (totéž), 9 kniha příkazů, 10 kalendář periodických plateb, 11 neuhrazené platby, 12 seznam účtů,\n"
+     "      13 elektronický přenos příkazů.\n"
+     "      Volby se uloží do nastavení tisku jako na stránce tiskového centra (data se píší jako v programu,\n"
+     "      např. 22.3. nebo +1): --run-date datum předání bance a --account číslo vlastního účtu vybírají\n"
+     "      příkazy (1–3, 5–7); --from a --to období knihy příkazů a neuhrazených plateb (9, 11);\n"
+     "      --obligations-from a --obligations-to období tisků závazků; --copies počet kopií.\n"
+     "      Jako tiskové centrum odmítne každou sestavu, dokud chybí datum předání bance, období\n"
+     "      od–do nebo období závazků („Zadejte datum - Velorad“, „Zadejte datum - závazky“).",
      &pdfCommand},
 };
 

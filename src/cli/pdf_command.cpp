@@ -11,6 +11,8 @@
 #include "platform/ini/ini_file.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_fonts.h"
+#include "orders/payments.h"
+#include "platform/db/field.h"
 #include "print/print_settings.h"
 #include "print/report_preparation.h"
 
@@ -26,6 +28,14 @@ namespace {
 
 const QString kReport = QStringLiteral("--report");
 const QString kOut = QStringLiteral("--out");
+// The settings of the print centre's pages, posted into Mtt before the report.
+const QString kRunDate = QStringLiteral("--run-date");
+const QString kAccount = QStringLiteral("--account");
+const QString kFrom = QStringLiteral("--from");
+const QString kTo = QStringLiteral("--to");
+const QString kObligationsFrom = QStringLiteral("--obligations-from");
+const QString kObligationsTo = QStringLiteral("--obligations-to");
+const QString kCopies = QStringLiteral("--copies");
 
 // The data set open as the print centre has it: rules attached, the print centre marked open
 // (so the date checks of Mtt run) and its messages collected; everything undone at the end.
@@ -78,7 +88,11 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     Arguments a;
     QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kReport, kOut, kPassword}, {}, &error)) return fail(error, kExitUsage);
+    if (!a.parse(args,
+                 {kDataRoot, kDataSet, kReport, kOut, kPassword, kRunDate, kAccount, kFrom, kTo, kObligationsFrom,
+                  kObligationsTo, kCopies},
+                 {}, &error))
+        return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
     if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
@@ -107,6 +121,37 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         const data::OpenReport report = data::openDataSet(dm, root, folder);
         if (!report.complete)
             return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(folder, report.error), kExitFailed);
+        // What the pages of the print centre would have been given, typed as a user types it.
+        const std::pair<QString, db::Field *> typed[] = {
+            {kRunDate, dm.MttDz}, {kFrom, dm.MttDs}, {kTo, dm.MttDk},
+            {kObligationsFrom, dm.MttDzh}, {kObligationsTo, dm.MttDkh}, {kCopies, dm.MttKop}};
+        bool anySetting = a.has(kAccount);
+        for (const auto &t : typed) anySetting = anySetting || a.has(t.first);
+        if (anySetting) {
+            try {
+                dm.Mtt.edit();
+                for (const auto &t : typed)
+                    if (a.has(t.first)) t.second->setText(a.value(t.first).trimmed());
+                if (a.has(kAccount)) {
+                    const QString number = a.value(kAccount).trimmed();
+                    dm.MttPc->setText(number);
+                    // The own-account pick: the account's bank name, branch and number.
+                    if (dm.MttPc->isNull() || !dm.Mbzp.findKey({dm.MttPc->value()})) {
+                        dm.Mtt.cancel();
+                        return fail(QStringLiteral("Vlastní účet číslo %1 není v údajích pro platby z účtu.").arg(number),
+                                    kExitFailed);
+                    }
+                    orders::VyberMbzp(dm);
+                }
+            } catch (const db::DbError &e) {
+                dm.Mtt.cancel();
+                return fail(e.message(), kExitFailed);
+            } catch (const db::Abort &) {
+                dm.Mtt.cancel();
+                return fail(session.messages.isEmpty() ? QStringLiteral("Nastavení tisku nelze uložit.") : session.messages.last(),
+                            kExitFailed);
+            }
+        }
         // The date checks of the print run, as the print centre makes them before each report.
         if (!print::postPrintRunSettings(dm)) {
             const QString message = session.messages.isEmpty() ? QStringLiteral("Zadejte datum - Velorad") : session.messages.last();

@@ -116,3 +116,52 @@ TEST_F(PdfCommand, AFileThatCannotBeWrittenFails)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Soubor %1 nelze vytvořit.\n").arg(bad));
 }
+
+TEST_F(PdfCommand, ThePrintCentreSettingsAreGivenAsOptionsAndStored)
+{
+    addStandardRun();
+    // A company as new: none of the dates the print centre checks.
+    setMtt([&] {
+        for (db::Field *f : {dm.MttDz, dm.MttDs, dm.MttDk, dm.MttDzh, dm.MttDkh, dm.MttPc, dm.MttBa, dm.MttNa, dm.MttCu})
+            f->clear();
+    });
+    EXPECT_EQ(run({"--report", "1", "--out", pdf()}).err, QStringLiteral("Zadejte datum - Velorad\n"));
+    const QStringList dates = {"--run-date", "23.3", "--account", "1", "--from", "1.3.", "--to", "31.3.2004"};
+    EXPECT_EQ(run(QStringList{"--report", "1", "--out", pdf()} + dates).err, QStringLiteral("Zadejte datum - závazky\n"));
+
+    // Refused values change nothing.
+    struct Bad {
+        QStringList args;
+        QString message;
+    } bad[] = {
+        {{"--account", "7"}, QStringLiteral("Vlastní účet číslo 7 není v údajích pro platby z účtu.\n")},
+        {{"--run-date", "31.2.2004"}, QString()},
+        {{"--copies", "tři"}, QString()},
+    };
+    for (const Bad &b : bad) {
+        const Result r = run(QStringList{"--report", "1", "--out", pdf()} + dates + b.args);
+        EXPECT_EQ(r.status, 1) << b.args.join(' ').toStdString();
+        if (!b.message.isEmpty()) {
+            EXPECT_EQ(r.err, b.message);
+        }
+        EXPECT_FALSE(r.err.isEmpty());
+        dm.Mtt.close();
+        dm.Mtt.open();
+        EXPECT_TRUE(dm.MttDz->isNull()) << b.args.join(' ').toStdString();
+    }
+
+    const Result r = run(QStringList{"--report", "1", "--out", pdf(), "--obligations-from", "1.1.", "--obligations-to",
+                                     "31.12.", "--copies", "2"} +
+                         dates);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    dm.Mtt.close();
+    dm.Mtt.open();
+    EXPECT_EQ(dm.MttDz->asDate(), QDate(2004, 3, 23));
+    EXPECT_EQ(dm.MttDs->asDate(), QDate(2004, 3, 1));
+    EXPECT_EQ(dm.MttDk->asDate(), QDate(2004, 3, 31));
+    EXPECT_EQ(dm.MttDkh->asDate(), QDate(2004, 12, 31));
+    EXPECT_EQ(dm.MttKop->asInteger(), 2);
+    EXPECT_EQ(dm.MttBa->asString(), QStringLiteral("Komerční banka"));
+    EXPECT_EQ(dm.MttCu->asString(), QStringLiteral("19-123457"));
+}
