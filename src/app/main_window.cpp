@@ -64,8 +64,13 @@ TMainForm::TMainForm(data::TDM1 &dm, const QString &programFolder, QWidget *pare
     setFontKind(iniFile.integer(kSection, QStringLiteral("TypPisma"), 0));
     data::program().setStatusSink(this);
     data::program().statusUpdatesOn = true;
-    data::program().showInformation = [this](const QString &t) { ui::Msg::information(t, this); };
-    data::program().showError = [this](const QString &t) { ui::Msg::error(t, this); };
+    // The rules' messages belong to the window the user works in, so the focus returns there.
+    auto messageParent = [this]() -> QWidget * {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal ? modal : this;
+    };
+    data::program().showInformation = [messageParent](const QString &t) { ui::Msg::information(t, messageParent()); };
+    data::program().showError = [messageParent](const QString &t) { ui::Msg::error(t, messageParent()); };
     m_firstActivation = true;
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);

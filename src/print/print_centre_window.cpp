@@ -889,7 +889,10 @@ void TEmtfForm::PickReport(Mode mode)
     ui::setCurrentPrinter(rememberedPrinter);
     m_settings.fontStyle = rememberedFont;
     m_running = false;
-    nodeChanged();
+    const int now = selectedNode();
+    const bool leaf = now >= 0 && !kTree[now].group;
+    NahledButton->setEnabled(leaf);
+    TiskButton->setEnabled(leaf);
 }
 
 void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
@@ -898,8 +901,10 @@ void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
     Ulozit1();
     if (!guarded(this, [this]() {
             if (!postPrintRunSettings(m_dm)) throw db::Abort();
-        }))
+        })) {
+        showMissingDate();
         return;
+    }
     bool showMenu = false;
     {
         HourglassCursor hourglass;
@@ -961,6 +966,27 @@ void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
         }
     }
     if (showMenu) showClosingMenu(node);
+}
+
+void TEmtfForm::showMissingDate()
+{
+    // The refusal names no field: the page with the empty date is shown with the focus in it.
+    ui::TDBEditz *edit = nullptr;
+    if (m_dm.MttDz->isNull()) {
+        edit = Notebook1->currentWidget() == PagePrikaz2 ? DBEditDz2 : DBEditDz;
+        if (Notebook1->currentWidget() == PageTisky) {
+            const bool oneAccount = m_dm.Modf.active() && m_dm.ModfJu->asBoolean();
+            Notebook1->setCurrentWidget(oneAccount ? PagePrikaz2 : PagePrikaz1);
+            edit = oneAccount ? DBEditDz2 : DBEditDz;
+        }
+    } else if (m_dm.MttDs->isNull() || m_dm.MttDk->isNull()) {
+        Notebook1->setCurrentWidget(PageTisky);
+        edit = m_dm.MttDs->isNull() ? DBEditDs : DBEditDk;
+    } else if (m_dm.MttDzh->isNull() || m_dm.MttDkh->isNull()) {
+        PageControl->setCurrentIndex(ObligationsPage);
+        edit = m_dm.MttDzh->isNull() ? DBEditDzh : DBEditDkh;
+    }
+    if (edit) edit->setFocus(Qt::OtherFocusReason);
 }
 
 void TEmtfForm::showClosingMenu(int node)

@@ -210,6 +210,7 @@ private:
     void Banka();
     void closingChosen(QAction *action);
     void showClosingMenu(int node);
+    void showMissingDate();
     void printerChosen(int index);
     void printerSetup();
     void fillPrinterLists();

@@ -122,8 +122,7 @@ bool postPrintRunSettings(data::TDM1 &dm)
     try {
         dm.Mtt.post();
     } catch (const db::Abort &) {
-        dm.Mtt.cancel();
-        return false;
+        return false; // still in edit with what was typed, as after any refused post
     }
     return true;
 }

@@ -87,8 +87,8 @@ int printRunCount(data::TDM1 &dm);
 double Celkem1(data::TDM1 &dm);
 
 // Puts Mtt into edit and posts it, so that its rules check the dates while the print centre
-// is open. Returns false when a rule refused the post (it has shown its message); the edit
-// is then cancelled.
+// is open. Returns false when a rule refused the post (it has shown its message); Mtt then
+// stays in edit with what was typed.
 bool postPrintRunSettings(data::TDM1 &dm);
 
 // Prepares the data and the layout of a tree node for the data set's current settings, lays

@@ -325,6 +325,7 @@ TEST_F(PrintRules, DatesAreCheckedBeforeEveryReport)
     data::program().setWindowOpen(data::WindowId::PrintCentre, true);
     EXPECT_FALSE(print::postPrintRunSettings(dm));
     EXPECT_EQ(messages, QStringList{"Zadejte datum - Velorad"});
-    EXPECT_FALSE(dm.Mtt.isEditing());
+    EXPECT_TRUE(dm.Mtt.isEditing()); // a refused post keeps what was typed
+    dm.Mtt.cancel();
     data::program().setWindowOpen(data::WindowId::PrintCentre, false);
 }

@@ -259,19 +259,39 @@ TEST_F(PrintCentreTest, PreviewsReachThePreviewWindowAndOrdersOfferTheClosingMen
     EXPECT_TRUE(form->NahledButton->isEnabled());
 }
 
-TEST_F(PrintCentreTest, AnEmptyRunDateStopsBeforeAnythingIsPrepared)
+TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItIsMissing)
 {
     runSettings(QDate());
+    dm.Mtt.edit();
+    dm.MttDk->clear();
+    dm.MttDkh->clear();
+    dm.Mtt.post();
     runPayment(QStringLiteral("Alfa"), 100);
     open(2);
-    for (int node : {1, 9}) {
-        EXPECT_EQ(preview(node), -1) << node;
-        EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
-    }
+    EXPECT_EQ(preview(9), -1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
+    EXPECT_EQ(preview(1), -1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
     EXPECT_TRUE(menuShownAt.empty());
-    EXPECT_TRUE(printers.sent.empty());
     EXPECT_TRUE(status.panels[0].isEmpty());
     EXPECT_TRUE(form->TiskButton->isEnabled());
+    // The page of the missing date is shown with the focus in it; what was typed stays.
+    EXPECT_EQ(focused(), form->DBEditDz);
+    ui::typeText(QStringLiteral("22.3."));
+    EXPECT_EQ(preview(1), -1);
+    EXPECT_EQ(dm.MttDz->asDate(), QDate(2004, 3, 22));
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
+    EXPECT_EQ(focused(), form->DBEditDk);
+    ui::typeText(QStringLiteral("31.3."));
+    EXPECT_EQ(preview(1), -1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - závazky"));
+    EXPECT_EQ(form->PageControl->currentIndex(), print::TEmtfForm::ObligationsPage);
+    EXPECT_EQ(focused(), form->DBEditDkh);
+    ui::typeText(QStringLiteral("31.12."));
+    form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
+    EXPECT_GE(preview(1), 1);
+    EXPECT_EQ(menuShownAt.size(), 1u);
+    EXPECT_TRUE(printers.sent.empty());
 }
 
 TEST_F(PrintCentreTest, WithoutPrinterSupportCopiesAreSentOneByOne)
