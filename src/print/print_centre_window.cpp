@@ -884,7 +884,9 @@ void TEmtfForm::PickReport(Mode mode)
     //    preparation itself).
     const QString rememberedPrinter = ui::currentPrinter();
     const int rememberedFont = m_settings.fontStyle;
+    m_showingMissingDate = false;
     runReport(mode, node, rememberedPrinter);
+    if (!m_showingMissingDate) applyNotebookPage();
     // 11.
     ui::setCurrentPrinter(rememberedPrinter);
     m_settings.fontStyle = rememberedFont;
@@ -971,6 +973,7 @@ void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
 void TEmtfForm::showMissingDate()
 {
     // The refusal names no field: the page with the empty date is shown with the focus in it.
+    m_showingMissingDate = true;
     ui::TDBEditz *edit = nullptr;
     if (m_dm.MttDz->isNull()) {
         edit = Notebook1->currentWidget() == PagePrikaz2 ? DBEditDz2 : DBEditDz;

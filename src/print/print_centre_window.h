@@ -232,6 +232,7 @@ private:
     bool m_unpaidRequested = false;
     bool m_loading = false;
     bool m_closing = false;
+    bool m_showingMissingDate = false;
     TPrevForm *m_ownPreview = nullptr;
     ui::WindowPlace *m_place = nullptr;
     ui::KeyPreview *m_keys = nullptr;

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,6 +590,60 @@ TEST_F(PrintCentreTest, PokracovatClosesWithOkAndTheFormatBoxFollowsItsField)
     preview(1);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintCentreTest, ProgramSettingsReapplyTheNotebookAndTheTransferPage)
+{
+    open(2);
+    form->selectNode(1);
+    EXPECT_FALSE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
+    bool checksSuspended = false;
+    print::setProgramSettingsOpener([this, &checksSuspended](QWidget *) {
+        checksSuspended = data::program().printCentreChecksSuspended;
+        setting(dm.ModfJu, true);
+        dm.Mtt.edit();
+        dm.MttZak->setAsBoolean(true);
+        dm.Mtt.post();
+    });
+    form->ModifikaceButton->click();
+    print::setProgramSettingsOpener(nullptr);
+    EXPECT_TRUE(checksSuspended);
+    EXPECT_FALSE(data::program().printCentreChecksSuspended);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PagePrikaz2);
+    EXPECT_TRUE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
+}
+
+TEST_F(PrintCentreTest, F6PrintsWhenAskedToAndTheUnpaidListCanOpenAtOnce)
+{
+    runSettings();
+    runPayment(QStringLiteral("Alfa"), 100);
+    open(2);
+    form->RadioTisk->setChecked(true);
+    form->selectNode(5);
+    form->TreeView1->setFocus();
+    ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->TreeView1);
+    EXPECT_EQ(printers.sent.size(), 1u);
+    form.reset();
+
+    // After obligations were moved into orders the unpaid list opens by itself, once.
+    std::vector<QString> opened;
+    {
+        ModalAnswers answers([](QDialog *w) { w->reject(); });
+        form = std::make_unique<print::TEmtfForm>(dm, 1);
+        form->askForUnpaidList();
+        showActive(form.get());
+        settle();
+        QElapsedTimer waited;
+        waited.start();
+        while (answers.opened.empty() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        opened = answers.opened;
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QStringLiteral("EkpForm"));
 }
 
 } // namespace
