@@ -11,6 +11,10 @@
 #include "orders/payments_window.h"
 #include "orders/periodic_payments_window.h"
 
+#include "obligations/contracts_window.h"
+#include "obligations/obligation_entry_window.h"
+#include "obligations/supplier_book_window.h"
+
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
@@ -39,6 +43,12 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
                       [&window, &dm]() { orders::Periodickplatbybezdatumusplatnosti1Click(dm, &window); });
     window.setCommand(QStringLiteral("Vbrdatumuvystaven1"),
                       [&window, &dm]() { orders::Vbrdatumuvystavenasplatnosti1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Zpisnovchzvazk1"), [&window, &dm]() { obligations::Zpisnovchzvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Zpiszvazkperiodickplatby1"),
+                      [&window, &dm]() { obligations::Zpiszvazkperiodickplatby1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Zpisinkasnchplateb1"), [&window, &dm]() { obligations::Zpisinkasnchplateb1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Adresdodavatel1"), [&window, &dm]() { obligations::Adresdodavatel1Click(dm, &window); });
+    window.setCommand(QStringLiteral("selnkzakzek1"), [&window, &dm]() { obligations::selnkzakzek1Click(dm, &window); });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {
