@@ -134,6 +134,13 @@ bool TEzakForm::windowKey(QKeyEvent &e)
     return false;
 }
 
+void TEzakForm::keyPressEvent(QKeyEvent *e)
+{
+    // Esc reaching the window itself closes it without handing over the contract, too.
+    if (e->key() == Qt::Key_Escape) m_take = false;
+    QDialog::keyPressEvent(e);
+}
+
 void TEzakForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);

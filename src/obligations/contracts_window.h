@@ -40,6 +40,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     bool windowKey(QKeyEvent &e);
