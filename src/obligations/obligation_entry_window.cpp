@@ -5,6 +5,7 @@
 #include "suppliers.h"
 
 #include "orders/own_accounts_window.h"
+#include "orders/payments.h"
 
 #include "data/data_module.h"
 #include "data/program_state.h"
@@ -265,10 +266,11 @@ void ObligationEntryForm::build()
         GroupBoxNa->setObjectName(QStringLiteral("GroupBoxNa"));
         QWidget *na = GroupBoxNa;
         DBEditBa = edit(na, "Ba", QStringLiteral("Banka příjemce - např. KB Teplice"));
+        DBEditBa->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 11);
         DBEditCu = edit(na, "Cu", QString(), 19);
         DBEditKb = edit(na, "Kb", QString(), 5);
         DBEditKs = edit(na, "Ks", QString(), 5);
-        DBEditSs = edit(na, "Ss", QString(), 11);
+        DBEditSs = edit(na, "Ss", QString(), 10);
         LabelUpp = label(QStringLiteral("údaje pro potřebu příkazce"), na);
         LabelUpp->setObjectName(QStringLiteral("LabelUpp"));
         DBEditUpp = edit(na, "Upp", QStringLiteral("Údaje pro vnitřní potřebu příkazce"));
@@ -400,6 +402,9 @@ void ObligationEntryForm::build()
         v.list = [this](QWidget *parent) { return orders::pickOwnAccount(m_dm, parent); };
         v.waitForDefaults = [this]() { return reactionsOn(); };
         v.afterCopy = [this]() { data::MkdR1(m_dm); };
+        // The list opens by itself only when the number was changed (cleared) in the field.
+        v.openWhenEmpty = [this]() { return m_dm.MkdPc->text() != m_pcOnEntry; };
+        connect(DBEditPc, &ui::TDBEditz::entered, this, [this]() { m_pcOnEntry = m_dm.MkdPc->text(); });
         m_pick = new ui::OwnAccountPick(m_dm.Mbzp, DBEditPc, Label15, v);
     }
 
@@ -585,6 +590,10 @@ void ObligationEntryForm::saveRecord()
 {
     if (!m_dm.Mkd.active()) return;
     if (!ui::storePendingEdits(this)) return;
+    // A new obligation whose amount came from the supplier pick and was never left in the
+    // window would otherwise be stored with nothing to pay.
+    if (DBEditCaz && m_dm.Mkd.state() == db::DatasetState::Insert && m_dm.MkdCaz->isNull())
+        guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
     if (m_dm.Mkd.isEditing() && !guarded([this]() { m_dm.Mkd.post(); })) return;
     nextRecord();
 }
@@ -619,15 +628,17 @@ void ObligationEntryForm::done(int result)
     m_closing = true;
     // Nothing typed reaches the table any more: the record being entered is dropped.
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
-    if (data::StatusSink *sink = data::program().statusSink()) {
-        sink->setPanelText(1, QString());
-        sink->setPanelText(2, QString());
-    }
     if (m_kind == Kind::Periodic) {
+        // The appended obligation is dropped here too, not left half-entered in the table.
+        orders::CountersSuspended suspended;
         if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
         guarded([this]() { KonecSpl(m_dm); });
     } else {
         guarded([this]() { TabMkd1(m_dm); });
+    }
+    if (data::StatusSink *sink = data::program().statusSink()) {
+        sink->setPanelText(1, QString());
+        sink->setPanelText(2, QString());
     }
     QDialog::done(result);
 }

@@ -144,6 +144,7 @@ private:
     QString m_rememberedP;
     QString m_rememberedCzak;
     QString m_rememberedSpl;
+    QString m_pcOnEntry;
     bool m_programMove = false;
     bool m_shown = false;
     bool m_closing = false;

@@ -131,6 +131,20 @@ TEST_F(EntryTest, APickedSupplierWithoutPresetAmountOrAccountKeepsTheTypedAmount
     EXPECT_TRUE(msg.shown().empty());
 }
 
+TEST_F(EntryTest, AnAmountPickedAndNeverLeftIsAlsoTheAmountToPay)
+{
+    supplier({"Leasing", 1, 1, 4500});
+    open(Kind::Ordinary);
+    const int number = int(dm.MkdPcc->asInteger());
+    onModal<obligations::TEaz1Form>([](obligations::TEaz1Form *w) { w->PrenestButton->click(); });
+    form->pickSupplier();
+    EXPECT_TRUE(dm.MkdCaz->isNull()); // the pick itself leaves it
+    form->UlozitItem->trigger();
+    form.reset();
+    ASSERT_TRUE(dm.Mkd.findKey({number}));
+    EXPECT_DOUBLE_EQ(dm.MkdCaz->asFloat(), 4500);
+}
+
 TEST_F(EntryTest, TheEnterOrderOfEveryEntryWindow)
 {
     const std::pair<Kind, const char *> cases[] = {
@@ -276,6 +290,14 @@ TEST_F(EntryTest, OwnAccountContractAndNumbersThatDoNotExistClearTheirTextsSilen
 {
     contract(3, QStringLiteral("Dílna"));
     open(Kind::Ordinary);
+    {
+        // Leaving an empty Pc unchanged does nothing.
+        ModalAnswers answers([](QDialog *w) { w->reject(); });
+        form->DBEditPc->setFocus();
+        ui::pressKey(Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(answers.opened.empty());
+    }
     form->DBEditPc->setFocus();
     enter(QStringLiteral("1"));
     EXPECT_EQ(dm.MkdBai->asString(), QStringLiteral("KB 1"));
@@ -417,6 +439,8 @@ TEST_F(EntryTest, CancellingAndClosingStoreNothing)
         ui::pressKey(Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible());
         form.reset();
+        EXPECT_TRUE(status.panels[1].isEmpty()) << status.panels[1].toStdString();
+        EXPECT_TRUE(status.panels[2].isEmpty());
         EXPECT_EQ(dm.Mkd.state(), db::DatasetState::Browse);
         EXPECT_EQ(dm.Mkd.recordCount(), 0);
         EXPECT_EQ(nextNumber(), number);
