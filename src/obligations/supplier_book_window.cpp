@@ -62,7 +62,11 @@ DBMemo::DBMemo(db::DataSource *source, const QString &fieldName, QWidget *parent
 {
     setTabChangesFocus(true);
     m_link.onChange = [this]() {
-        if (!m_pending) load();
+        // Typed text waits while its record is being edited; a cancel or a move drops it.
+        db::Dataset *ds = m_link.dataset();
+        if (m_pending && ds && ds->active() && ds->isEditing()) return;
+        m_pending = false;
+        load();
     };
     m_link.bind(source, fieldName);
     connect(this, &QPlainTextEdit::textChanged, this, [this]() {
@@ -325,8 +329,6 @@ bool TEazForm::windowKey(QKeyEvent &e)
         (mods & Qt::ShiftModifier ? DBEditIco : DBEditNa)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    // Moves of the table keys store the memo first, as the navigator does for the edits.
-    if (focus == DBMemoPp && (e.key() == Qt::Key_Escape)) DBMemoPp->store();
     return false;
 }
 

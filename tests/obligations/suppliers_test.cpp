@@ -163,12 +163,23 @@ TEST_F(SuppliersTest, ClosingWithAnUnsavedChangeAsks)
     EXPECT_EQ(msg.shown()[0].text, QStringLiteral("V tabulce Adresář dodavatelů byly provedeny změny.\nUložit záznam?"));
     EXPECT_TRUE(book->isVisible());
     EXPECT_EQ(book->DBEditTel->text(), QStringLiteral("602 111 222"));
+    book->DBMemoPp->setFocus();
+    ui::typeText(QStringLiteral("Volat ráno."));
     msg.answer(ui::MsgAnswer::Yes);
     book->ZavritButton->click();
     EXPECT_FALSE(book->isVisible());
     book.reset();
     dm.Maz.first();
     EXPECT_EQ(dm.MazTel->asString(), QStringLiteral("602 111 222"));
+    EXPECT_EQ(dm.MazPp->asString(), QStringLiteral("Volat ráno."));
+    // Esc drops a note being typed.
+    openBook();
+    book->DBMemoPp->setFocus();
+    ui::typeText(QStringLiteral(" Ne."));
+    EXPECT_EQ(dm.Maz.state(), db::DatasetState::Edit);
+    ui::pressKey(Qt::Key_Escape);
+    EXPECT_EQ(dm.Maz.state(), db::DatasetState::Browse);
+    EXPECT_EQ(book->DBMemoPp->toPlainText(), QStringLiteral("Volat ráno."));
 }
 
 TEST_F(SuppliersTest, ThePlacesOfTheAddressBookAndItsSearchAreKept)
