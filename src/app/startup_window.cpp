@@ -14,6 +14,10 @@
 #include "print/print_centre_window.h"
 #include "print/print_progress_window.h"
 
+#include "obligations/contracts_window.h"
+#include "obligations/obligation_entry_window.h"
+#include "obligations/supplier_book_window.h"
+
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
@@ -58,6 +62,12 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
     orders::setPrintCentreOpener([&dm](int page, QWidget *parent) { print::VyberTisku1(dm, page, parent); });
     orders::setPeriodicOverview([&dm](QWidget *parent) { print::showPeriodicOverview(dm, parent); });
     print::setProgramSettingsOpener([&dm](QWidget *parent) { Modifikaceprogramu1Click(dm, parent); });
+    window.setCommand(QStringLiteral("Zpisnovchzvazk1"), [&window, &dm]() { obligations::Zpisnovchzvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Zpiszvazkperiodickplatby1"),
+                      [&window, &dm]() { obligations::Zpiszvazkperiodickplatby1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Zpisinkasnchplateb1"), [&window, &dm]() { obligations::Zpisinkasnchplateb1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Adresdodavatel1"), [&window, &dm]() { obligations::Adresdodavatel1Click(dm, &window); });
+    window.setCommand(QStringLiteral("selnkzakzek1"), [&window, &dm]() { obligations::selnkzakzek1Click(dm, &window); });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {

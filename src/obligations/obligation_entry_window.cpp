@@ -1,0 +1,701 @@
+#include "obligation_entry_window.h"
+
+#include "contracts_window.h"
+#include "supplier_pick_window.h"
+#include "suppliers.h"
+
+#include "orders/own_accounts_window.h"
+#include "orders/payments.h"
+
+#include "data/data_module.h"
+#include "data/program_state.h"
+#include "data/table_rules.h"
+#include "platform/db/errors.h"
+#include "platform/ui/calendar_window.h"
+#include "platform/ui/entry_controls.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/own_account_pick.h"
+#include "platform/ui/pick_label.h"
+#include "platform/ui/rule_focus.h"
+#include "platform/ui/window_place.h"
+#include "platform/ui/window_tools.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace obligations {
+
+namespace {
+
+std::function<void(QWidget *)> &afterEntry()
+{
+    static std::function<void(QWidget *)> run;
+    return run;
+}
+
+std::function<void(QWidget *)> &periodicOverview()
+{
+    static std::function<void(QWidget *)> show;
+    return show;
+}
+
+std::function<void(QWidget *)> &bookPreview()
+{
+    static std::function<void(QWidget *)> show;
+    return show;
+}
+
+data::WindowId windowId(ObligationEntryForm::Kind kind)
+{
+    switch (kind) {
+    case ObligationEntryForm::Kind::Periodic: return data::WindowId::PeriodicObligationEntry;
+    case ObligationEntryForm::Kind::DirectDebit: return data::WindowId::DirectDebitEntry;
+    default: return data::WindowId::ObligationEntry;
+    }
+}
+
+// Sets a flag while it exists.
+class FlagOn {
+public:
+    explicit FlagOn(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~FlagOn() { m_flag = m_was; }
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+} // namespace
+
+void setAfterEntry(std::function<void(QWidget *)> run) { afterEntry() = std::move(run); }
+void setPeriodicOverview(std::function<void(QWidget *)> show) { periodicOverview() = std::move(show); }
+void setBookPreview(std::function<void(QWidget *)> show) { bookPreview() = std::move(show); }
+
+// --- ObligationEntryForm ---------------------------------------------------------------------
+
+ObligationEntryForm::ObligationEntryForm(data::TDM1 &dm, Kind kind, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_kind(kind)
+{
+    m_registration = std::make_unique<ui::WindowRegistration>(windowId(kind));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    build();
+    m_focus = std::make_unique<ui::RuleFocus>(this, windowId(kind));
+    new ui::KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
+}
+
+ObligationEntryForm::~ObligationEntryForm() = default;
+
+void ObligationEntryForm::build()
+{
+    const bool direct = m_kind == Kind::DirectDebit;
+    const bool periodic = m_kind == Kind::Periodic;
+    db::DataSource *mkd = &m_dm.MkdSource;
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 14;
+    auto edit = [&](QWidget *parent, const char *field, const QString &hint, int chars = 0) {
+        auto *e = new ui::TDBEditz(mkd, QString::fromLatin1(field), parent);
+        e->setObjectName(QStringLiteral("DBEdit") + QString::fromLatin1(field));
+        if (!hint.isEmpty()) ui::setHint(e, hint);
+        if (chars > 0) e->setFixedWidth(digit * chars + 12);
+        return e;
+    };
+    auto text = [&](QWidget *parent, const char *field, const QString &longest) {
+        auto *t = new ui::TDBText(mkd, QString::fromLatin1(field), parent);
+        t->setObjectName(QStringLiteral("DBText") + QString::fromLatin1(field));
+        t->setFixedWidth(fontMetrics().horizontalAdvance(longest) + 4);
+        return t;
+    };
+    auto pickLabel = [](const char *name, const QString &caption, QWidget *parent) {
+        auto *l = new ui::PickLabel(caption, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto label = [](const QString &caption, QWidget *parent) { return new QLabel(caption, parent); };
+
+    // "K N I H A   Z Á V A Z K Ů".
+    GroupBoxKniha = new QGroupBox(QStringLiteral("K N I H A   Z Á V A Z K Ů"), this);
+    GroupBoxKniha->setObjectName(QStringLiteral("GroupBoxKniha"));
+    QWidget *book = GroupBoxKniha;
+    DBEditPcc = edit(book, "Pcc", QStringLiteral("Pořadové číslo závazku"), 7);
+    if (direct) {
+        DBCheckBoxIa = new ui::TDBCheckBoxz(mkd, QStringLiteral("Ia"), book);
+        DBCheckBoxIa->setObjectName(QStringLiteral("DBCheckBoxIa"));
+        DBCheckBoxIa->setText(QStringLiteral("inkaso"));
+        ui::setHint(DBCheckBoxIa, QStringLiteral("Zaškrtnuto - inkasní platba ano, nezašketnuto - ne"));
+    }
+    Label20 = pickLabel("Label20", QStringLiteral("datum přijetí"), book);
+    DBEditDo1 = edit(book, "Do1", QStringLiteral("Datum přijetí závazku - nabíhá datum zpracování, lze přepsat"));
+    DBEditDo1->setFixedWidth(dateWidth);
+    Label21 = pickLabel("Label21", QStringLiteral("zakázka číslo"), book);
+    DBEditCzak = edit(book, "Czak", QStringLiteral("Číslo zakázky, výběr z číselníku Shift F7, modrý nápis (F1)"), 5);
+    DBEditNzak = edit(book, "Nzak", QStringLiteral("Název zakázky"));
+    if (periodic) {
+        Label2 = pickLabel("Label2", QStringLiteral("Periodická platba do"), book);
+        DBEditSpl = edit(book, "Spl", QStringLiteral("Periodická platba do dne"), 3);
+        DBEditVm = edit(book, "Vm", QStringLiteral("Pro přehled vidíte, ve kterých měsících máte platit"), 20);
+    }
+    Label12 = pickLabel("Label12", QStringLiteral("dodavatel"), book);
+    DBEditNa = edit(book, "Na", QStringLiteral("Název dodavatele (F1)"));
+    DBEditVs = edit(book, "Vs", QStringLiteral("Variabilní symbol - číslo faktury"), 11);
+    DBEditCa = edit(book, "Ca", QStringLiteral("Částka závazku"), 11);
+    if (!direct) DBEditCaz = edit(book, "Caz", QStringLiteral("Částka, chcete-li zaplatit pouze část, lze přepsat"), 11);
+    CloseBitBtn = new QPushButton(QStringLiteral("&Zavřít"), book);
+    CloseBitBtn->setObjectName(QStringLiteral("CloseBitBtn"));
+    CloseBitBtn->setFocusPolicy(Qt::NoFocus);
+    CloseBitBtn->setAutoDefault(false);
+    ui::setHint(CloseBitBtn, QStringLiteral("Ukončení zápisu"));
+    connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *bookGrid = new QGridLayout(book);
+    int row = 0;
+    {
+        auto *r = new QHBoxLayout;
+        r->addWidget(label(QStringLiteral("pořadové číslo"), book));
+        r->addWidget(DBEditPcc);
+        if (DBCheckBoxIa) r->addWidget(DBCheckBoxIa);
+        r->addSpacing(12);
+        r->addWidget(Label20);
+        r->addWidget(DBEditDo1);
+        r->addStretch(1);
+        r->addWidget(CloseBitBtn);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+    {
+        auto *r = new QHBoxLayout;
+        r->addWidget(Label21);
+        r->addWidget(DBEditCzak);
+        r->addWidget(DBEditNzak, 1);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+    if (periodic) {
+        auto *r = new QHBoxLayout;
+        r->addWidget(Label2);
+        r->addWidget(DBEditSpl);
+        r->addWidget(label(QStringLiteral(". v měsících"), book));
+        r->addWidget(DBEditVm);
+        r->addStretch(1);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+    {
+        auto *r = new QHBoxLayout;
+        r->addWidget(Label12);
+        r->addWidget(DBEditNa, 1);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+    {
+        auto *r = new QHBoxLayout;
+        r->addWidget(label(QStringLiteral("číslo faktury - variabilní symbol"), book));
+        r->addWidget(DBEditVs);
+        r->addSpacing(8);
+        r->addWidget(label(QStringLiteral("částka"), book));
+        r->addWidget(DBEditCa);
+        if (DBEditCaz) {
+            r->addWidget(label(QStringLiteral("zaplatit"), book));
+            r->addWidget(DBEditCaz);
+        }
+        r->addStretch(1);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+
+    // The due date: in the own-account group, or in the book group of the direct-debit window.
+    QWidget *dueParent = book;
+    if (!direct) {
+        GroupBoxZ = new QGroupBox(QStringLiteral("PLATIT  Z  ÚČTU"), this);
+        GroupBoxZ->setObjectName(QStringLiteral("GroupBoxZ"));
+        dueParent = GroupBoxZ;
+    }
+    auto *dueLabel = pickLabel(direct ? "Label18" : "Label1", QStringLiteral("splatnost"), dueParent);
+    (direct ? Label18 : Label1) = dueLabel;
+    DBEditDss = edit(dueParent, "Dss", QStringLiteral("Splatnost dle faktury (F1)"));
+    DBEditDss->setFixedWidth(dateWidth);
+    if (direct) {
+        auto *r = new QHBoxLayout;
+        r->addWidget(Label18);
+        r->addWidget(DBEditDss);
+        r->addStretch(1);
+        bookGrid->addLayout(r, row++, 0, 1, 2);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBoxKniha);
+
+    if (!direct) {
+        QWidget *own = GroupBoxZ;
+        Label15 = pickLabel("Label15", QStringLiteral("č. banky"), own);
+        DBEditPc = edit(own, "Pc", QStringLiteral("Číslo banky pro rychlý výběr, Shift F7, modrý nápis"), 5);
+        DBEditBai = edit(own, "Bai", QStringLiteral("Název banky - tiskne se na příkazech k úhradě (F1)"));
+        DBEditNai = edit(own, "Nai", QStringLiteral("Místo pobočky"));
+        DBEditCui = edit(own, "Cui", QStringLiteral("Číslo účtu"), 19);
+        DBTextA = text(own, "A", QStringLiteral("čtvrtek"));
+        DBEditP = edit(own, "P", QStringLiteral("Můžete použít, pokud má dodavatel jinou banku, než Vy (F1)"), 3);
+        DBTextPt = text(own, "Pt", QStringLiteral("dní dříve"));
+        DBEditD1 = edit(own, "D1", QStringLiteral("Datum, kdy má být částka odepsána z Vašeho účtu"));
+        DBEditD1->setFixedWidth(dateWidth);
+        DBTextA1 = text(own, "A1", QStringLiteral("čtvrtek"));
+        auto *z = new QVBoxLayout(own);
+        auto *r0 = new QHBoxLayout;
+        r0->addWidget(Label15);
+        r0->addWidget(DBEditPc);
+        r0->addWidget(DBEditBai, 1);
+        r0->addWidget(DBEditNai, 1);
+        r0->addWidget(DBEditCui);
+        auto *r1 = new QHBoxLayout;
+        r1->addWidget(Label1);
+        r1->addWidget(DBEditDss);
+        r1->addWidget(DBTextA);
+        r1->addSpacing(8);
+        r1->addWidget(label(QStringLiteral("bance dodat o"), own));
+        r1->addWidget(DBEditP);
+        r1->addWidget(DBTextPt);
+        r1->addWidget(DBEditD1);
+        r1->addWidget(DBTextA1);
+        r1->addStretch(1);
+        z->addLayout(r0);
+        z->addLayout(r1);
+        layout->addWidget(GroupBoxZ);
+
+        GroupBoxNa = new QGroupBox(QStringLiteral("BANKA - ÚČET DODAVATELE"), this);
+        GroupBoxNa->setObjectName(QStringLiteral("GroupBoxNa"));
+        QWidget *na = GroupBoxNa;
+        DBEditBa = edit(na, "Ba", QStringLiteral("Banka příjemce - např. KB Teplice"));
+        DBEditBa->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 11);
+        DBEditCu = edit(na, "Cu", QString(), 19);
+        DBEditKb = edit(na, "Kb", QString(), 5);
+        DBEditKs = edit(na, "Ks", QString(), 5);
+        DBEditSs = edit(na, "Ss", QString(), 10);
+        LabelUpp = label(QStringLiteral("údaje pro potřebu příkazce"), na);
+        LabelUpp->setObjectName(QStringLiteral("LabelUpp"));
+        DBEditUpp = edit(na, "Upp", QStringLiteral("Údaje pro vnitřní potřebu příkazce"));
+        auto *g = new QGridLayout(na);
+        auto *r2 = new QHBoxLayout;
+        r2->addWidget(DBEditBa, 1);
+        r2->addWidget(label(QStringLiteral("číslo účtu"), na));
+        r2->addWidget(DBEditCu);
+        r2->addWidget(label(QStringLiteral("kód banky"), na));
+        r2->addWidget(DBEditKb);
+        r2->addWidget(label(QStringLiteral("KS"), na));
+        r2->addWidget(DBEditKs);
+        r2->addWidget(label(QStringLiteral("SS"), na));
+        r2->addWidget(DBEditSs);
+        g->addLayout(r2, 0, 0, 1, 2);
+        g->addWidget(LabelUpp, 1, 0);
+        g->addWidget(DBEditUpp, 1, 1);
+        layout->addWidget(GroupBoxNa);
+        const bool bupp = m_dm.Modf.active() && m_dm.ModfBupp->asBoolean();
+        LabelUpp->setVisible(bupp);
+        DBEditUpp->setVisible(bupp);
+    } else {
+        GroupBoxDp = new QGroupBox(this);
+        GroupBoxDp->setObjectName(QStringLiteral("GroupBoxDp"));
+        QWidget *paid = GroupBoxDp;
+        Label2 = pickLabel("Label2", QStringLiteral("zaplaceno"), paid);
+        DBEditDp = edit(paid, "Dp", QStringLiteral("Datum zaplacení závazku (F1)"));
+        DBEditDp->setFixedWidth(dateWidth);
+        DBEditDc = edit(paid, "Dc", QStringLiteral("Číslo dokladu o zaplacení"), 15);
+        DBEditCa1 = edit(paid, "Ca1", QStringLiteral("Zaplacená částka (F1)"), 11);
+        auto *r = new QHBoxLayout(paid);
+        r->addWidget(Label2);
+        r->addWidget(DBEditDp);
+        r->addSpacing(8);
+        r->addWidget(label(QStringLiteral("doklad číslo"), paid));
+        r->addWidget(DBEditDc);
+        r->addSpacing(8);
+        r->addWidget(label(QStringLiteral("částka"), paid));
+        r->addWidget(DBEditCa1);
+        r->addStretch(1);
+        layout->addWidget(GroupBoxDp);
+    }
+
+    // Bottom.
+    DBCheckBoxAa = new ui::TDBCheckBoxz(mkd, QStringLiteral("Aa"), this);
+    DBCheckBoxAa->setObjectName(QStringLiteral("DBCheckBoxAa"));
+    DBCheckBoxAa->setText(QStringLiteral("přenos do příkazů do banky"));
+    ui::setHint(DBCheckBoxAa, QStringLiteral("Zaškrtnuto - přenese se do příkazů do banky (F1)"));
+    DBEditPoz = edit(this, "Poz", QStringLiteral("Poznámka (F1)"));
+    SaveButton = new QPushButton(QStringLiteral("&ANO - Uložit"), this);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    QFont bold = SaveButton->font();
+    bold.setBold(true);
+    SaveButton->setFont(bold);
+    SaveButton->setAutoDefault(true);
+    TiskButton = new QPushButton(QStringLiteral("&Kniha"), this);
+    TiskButton->setObjectName(QStringLiteral("TiskButton"));
+    TiskButton->setFocusPolicy(Qt::NoFocus);
+    TiskButton->setAutoDefault(false);
+    ui::setHint(TiskButton, QStringLiteral("Zobrazení knihy závazků"));
+    TiskButton->setEnabled(bool(bookPreview()));
+    connect(TiskButton, &QPushButton::clicked, this, [this]() {
+        if (bookPreview()) bookPreview()(this);
+    });
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    UlozitItem = PopupMenu1->addAction(QStringLiteral("&Uložit zápis"), this, [this]() { saveRecord(); });
+    PopupMenu1->addSeparator();
+    StornovatItem = PopupMenu1->addAction(QStringLiteral("&Stornovat zápis"), this, [this]() { cancelRecord(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this]() { showSaveMenu(); });
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(DBCheckBoxAa);
+    bottom->addSpacing(8);
+    bottom->addWidget(label(QStringLiteral("poznámka:"), this));
+    bottom->addWidget(DBEditPoz, 1);
+    bottom->addWidget(SaveButton);
+    bottom->addWidget(TiskButton);
+    layout->addLayout(bottom);
+    setFixedWidth(direct ? 620 : 680);
+    setFixedHeight(layout->sizeHint().height());
+
+    // Tab and Enter order.
+    std::vector<QWidget *> order{DBEditPcc};
+    if (DBCheckBoxIa) order.push_back(DBCheckBoxIa);
+    for (QWidget *w : {static_cast<QWidget *>(DBEditDo1), static_cast<QWidget *>(DBEditCzak), static_cast<QWidget *>(DBEditNzak)})
+        order.push_back(w);
+    if (periodic) {
+        order.push_back(DBEditSpl);
+        order.push_back(DBEditVm);
+    }
+    for (QWidget *w : {DBEditNa, DBEditVs, DBEditCa}) order.push_back(w);
+    if (DBEditCaz) order.push_back(DBEditCaz);
+    if (direct) {
+        for (QWidget *w : {DBEditDss, DBEditDp, DBEditDc, DBEditCa1}) order.push_back(w);
+    } else {
+        for (QWidget *w : {DBEditPc, DBEditBai, DBEditNai, DBEditCui, DBEditDss, DBEditP, DBEditD1, DBEditBa, DBEditCu,
+                           DBEditKb, DBEditKs, DBEditSs, DBEditUpp})
+            order.push_back(w);
+    }
+    order.push_back(DBCheckBoxAa);
+    order.push_back(DBEditPoz);
+    order.push_back(SaveButton);
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // Picks.
+    const ui::PickAction supplier = [this]() { pickSupplier(); };
+    DBEditNa->setPickAction(supplier);
+    Label12->setPickAction(supplier);
+    const ui::PickAction contract = [this]() { pickContract(); };
+    DBEditCzak->setPickAction(contract);
+    Label21->setPickAction(contract);
+    const ui::PickAction dueDate = [this]() { pickDueDate(); };
+    DBEditDss->setPickAction(dueDate);
+    dueLabel->setPickAction(dueDate);
+    ui::bindDatePick(DBEditDo1, Label20);
+    if (direct) ui::bindDatePick(DBEditDp, Label2);
+    if (periodic) {
+        const ui::PickAction day = [this]() { pickPeriodicSupplier(); };
+        DBEditSpl->setPickAction(day);
+        Label2->setPickAction(day);
+    }
+    if (!direct) {
+        ui::OwnAccountVariant v;
+        v.record = &m_dm.Mkd;
+        v.bank = QStringLiteral("Bai");
+        v.branch = QStringLiteral("Nai");
+        v.account = QStringLiteral("Cui");
+        v.list = [this](QWidget *parent) { return orders::pickOwnAccount(m_dm, parent); };
+        v.waitForDefaults = [this]() { return reactionsOn(); };
+        v.afterCopy = [this]() { data::MkdR1(m_dm); };
+        // The list opens by itself only when the number was changed (cleared) in the field.
+        v.openWhenEmpty = [this]() { return m_dm.MkdPc->text() != m_pcOnEntry; };
+        connect(DBEditPc, &ui::TDBEditz::entered, this, [this]() { m_pcOnEntry = m_dm.MkdPc->text(); });
+        m_pick = new ui::OwnAccountPick(m_dm.Mbzp, DBEditPc, Label15, v);
+    }
+
+    // The field-exit reactions and the values they compare with.
+    connect(DBEditDss, &ui::TDBEditz::entered, this, [this]() { m_rememberedDss = m_dm.MkdDss->value(); });
+    connect(DBEditDss, &ui::TDBEditz::exited, this, [this]() { dueDateLeft(); });
+    if (DBEditP) {
+        connect(DBEditP, &ui::TDBEditz::entered, this, [this]() { m_rememberedP = m_dm.MkdP->text(); });
+        connect(DBEditP, &ui::TDBEditz::exited, this, [this]() { daysLeft(); });
+    }
+    connect(DBEditCzak, &ui::TDBEditz::entered, this, [this]() { m_rememberedCzak = m_dm.MkdCzak->text(); });
+    connect(DBEditCzak, &ui::TDBEditz::exited, this, [this]() { contractLeft(); });
+    connect(DBEditNa, &ui::TDBEditz::exited, this, [this]() { supplierLeft(); });
+    connect(DBEditCa, &ui::TDBEditz::exited, this, [this]() { amountLeft(); });
+    if (DBEditSpl) {
+        connect(DBEditSpl, &ui::TDBEditz::entered, this, [this]() { m_rememberedSpl = m_dm.MkdSpl->text(); });
+        connect(DBEditSpl, &ui::TDBEditz::exited, this, [this]() { paymentDayLeft(); });
+    }
+}
+
+bool ObligationEntryForm::guarded(const std::function<void()> &change)
+{
+    try {
+        change();
+        return true;
+    } catch (const db::DbError &e) {
+        ui::Msg::error(e.message(), this);
+    } catch (const db::Abort &) {
+    }
+    return false;
+}
+
+bool ObligationEntryForm::reactionsOn() const
+{
+    return !m_programMove && !m_closing && data::program().defaultsInProgress && m_dm.Mkd.active();
+}
+
+bool ObligationEntryForm::previewKey(QKeyEvent &e)
+{
+    if (e.key() == Qt::Key_F10 && ui::keyModifiers(e) == Qt::ControlModifier) {
+        if (bookPreview()) bookPreview()(this);
+        return true;
+    }
+    return false;
+}
+
+void ObligationEntryForm::Nastaveni1()
+{
+    const bool on = m_dm.Mkd.active();
+    if (m_pick) m_pick->remember();
+    m_rememberedDss = on ? m_dm.MkdDss->value() : QVariant();
+    m_rememberedP = on ? m_dm.MkdP->text() : QString();
+    m_rememberedCzak = on ? m_dm.MkdCzak->text() : QString();
+    m_rememberedSpl = on ? m_dm.MkdSpl->text() : QString();
+}
+
+void ObligationEntryForm::dueDateLeft()
+{
+    if (!reactionsOn()) return;
+    const QVariant now = m_dm.MkdDss->value();
+    if (now == m_rememberedDss) return;
+    guarded([this]() { data::DoBankyMkd(m_dm); });
+    m_rememberedDss = now;
+}
+
+void ObligationEntryForm::daysLeft()
+{
+    if (!reactionsOn()) return;
+    if (m_dm.MkdP->text() == m_rememberedP) return;
+    guarded([this]() { data::DoBankyMkd(m_dm); });
+    m_rememberedP = m_dm.MkdP->text();
+}
+
+void ObligationEntryForm::contractLeft()
+{
+    if (!reactionsOn()) return;
+    if (m_dm.MkdCzak->text() == m_rememberedCzak) return;
+    guarded([this]() { contractNumberChanged(m_dm); });
+    m_rememberedCzak = m_dm.MkdCzak->text();
+    data::MkdR1(m_dm);
+}
+
+void ObligationEntryForm::supplierLeft()
+{
+    if (!reactionsOn() || !m_dm.MkdNa->isNull()) return;
+    // The pick opens once the focus has moved on, never over a closing window.
+    QTimer::singleShot(0, this, [this]() {
+        if (isVisible() && reactionsOn() && m_dm.MkdNa->isNull()) pickSupplier();
+    });
+}
+
+void ObligationEntryForm::amountLeft()
+{
+    if (!reactionsOn() || !DBEditCaz || m_dm.Mkd.state() != db::DatasetState::Insert) return;
+    guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+}
+
+void ObligationEntryForm::paymentDayLeft()
+{
+    if (!reactionsOn()) return;
+    if (m_dm.MkdSpl->text() != m_rememberedSpl) {
+        guarded([this]() { paymentDayChanged(m_dm); });
+        if (m_dm.MkdSpl->isNull()) {
+            QTimer::singleShot(0, this, [this]() {
+                if (isVisible() && reactionsOn() && m_dm.MkdSpl->isNull()) pickPeriodicSupplier();
+            });
+        }
+        guarded([this]() { KonecSpl(m_dm); });
+        Nastaveni1();
+        data::MkdR1(m_dm);
+    } else if (m_dm.MkdSpl->isNull()) {
+        QTimer::singleShot(0, this, [this]() {
+            if (isVisible() && reactionsOn() && m_dm.MkdSpl->isNull()) pickPeriodicSupplier();
+        });
+    }
+}
+
+void ObligationEntryForm::pickSupplier()
+{
+    if (!m_dm.Mkd.active()) return;
+    DBEditNa->reset();
+    if (m_kind == Kind::Periodic && !guarded([this]() {
+            KonecSpl(m_dm);
+            positionOnObligationSupplier(m_dm);
+        }))
+        return;
+    if (!obligations::pickSupplier(m_dm, this)) return;
+    if (m_kind == Kind::DirectDebit) guarded([this]() { PrenosDodavateleInkaso(m_dm); });
+    else guarded([this]() { PrenosDodavatele1(m_dm, false); });
+    Nastaveni1();
+}
+
+void ObligationEntryForm::pickPeriodicSupplier()
+{
+    if (!m_dm.Mkd.active() || !DBEditSpl) return;
+    DBEditSpl->reset();
+    if (guarded([this]() {
+            periodicSuppliers(m_dm);
+            positionOnObligationPaymentDay(m_dm);
+        })) {
+        if (obligations::pickPeriodicSupplier(m_dm, this)) guarded([this]() { PrenosDodavatele1(m_dm, true); });
+    }
+    guarded([this]() { KonecSpl(m_dm); });
+    Nastaveni1();
+}
+
+void ObligationEntryForm::pickContract()
+{
+    if (!m_dm.Mkd.active()) return;
+    DBEditCzak->reset();
+    if (obligations::pickContract(m_dm, this)) guarded([this]() { PrenosZakazky(m_dm); });
+    m_rememberedCzak = m_dm.MkdCzak->text();
+}
+
+void ObligationEntryForm::pickDueDate()
+{
+    if (!m_dm.Mkd.active()) return;
+    DBEditDss->reset();
+    if (ui::KDatum(m_dm.Mkd, *m_dm.MkdDss) && m_kind != Kind::DirectDebit) guarded([this]() { data::DoBankyMkd(m_dm); });
+    m_rememberedDss = m_dm.MkdDss->value();
+}
+
+void ObligationEntryForm::showSaveMenu()
+{
+    // Over the save button, at the right end of the window, with "Uložit zápis" ready for Enter.
+    const QPoint at = SaveButton->mapToGlobal(QPoint(SaveButton->width(), 0));
+    PopupMenu1->popup(QPoint(at.x() - PopupMenu1->sizeHint().width(), at.y()));
+    PopupMenu1->setActiveAction(UlozitItem);
+}
+
+void ObligationEntryForm::nextRecord()
+{
+    if (m_kind != Kind::Periodic) guarded([this]() { TabMkd1(m_dm); });
+    guarded([this]() { UvodniNastaveni(m_dm); });
+    {
+        FlagOn moving(m_programMove);
+        DBEditPcc->setFocus(Qt::OtherFocusReason);
+    }
+    Nastaveni1();
+}
+
+void ObligationEntryForm::saveRecord()
+{
+    if (!m_dm.Mkd.active()) return;
+    if (!ui::storePendingEdits(this)) return;
+    // A new obligation whose amount came from the supplier pick and was never left in the
+    // window would otherwise be stored with nothing to pay.
+    if (DBEditCaz && m_dm.Mkd.state() == db::DatasetState::Insert && m_dm.MkdCaz->isNull())
+        guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+    if (m_dm.Mkd.isEditing() && !guarded([this]() { m_dm.Mkd.post(); })) return;
+    nextRecord();
+}
+
+void ObligationEntryForm::cancelRecord()
+{
+    if (!m_dm.Mkd.active()) return;
+    for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
+    guarded([this]() { m_dm.Mkd.cancel(); });
+    nextRecord();
+}
+
+void ObligationEntryForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown) return;
+    m_shown = true;
+    if (m_dm.Mkd.active()) {
+        if (m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
+        guarded([this]() { UvodniNastaveni(m_dm); });
+    }
+    {
+        FlagOn moving(m_programMove);
+        DBEditPcc->setFocus(Qt::OtherFocusReason);
+    }
+    Nastaveni1();
+}
+
+void ObligationEntryForm::done(int result)
+{
+    if (m_closing) return;
+    m_closing = true;
+    // Nothing typed reaches the table any more: the record being entered is dropped.
+    for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
+    if (m_kind == Kind::Periodic) {
+        // The appended obligation is dropped here too, not left half-entered in the table.
+        orders::CountersSuspended suspended;
+        if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
+        guarded([this]() { KonecSpl(m_dm); });
+    } else {
+        guarded([this]() { TabMkd1(m_dm); });
+    }
+    if (data::StatusSink *sink = data::program().statusSink()) {
+        sink->setPanelText(1, QString());
+        sink->setPanelText(2, QString());
+    }
+    QDialog::done(result);
+}
+
+// --- the three windows -----------------------------------------------------------------------
+
+TEkduForm::TEkduForm(data::TDM1 &dm, QWidget *parent) : ObligationEntryForm(dm, Kind::Ordinary, parent)
+{
+    setObjectName(QStringLiteral("EkduForm"));
+    setWindowTitle(QStringLiteral("Zápis nových závazků"));
+    m_place = new ui::WindowPlace(this, QStringLiteral("ZapisZavazku1"), QPoint(0, 17), QPoint(81, 97));
+    m_place->setSaveOnlyWhenNormal(true);
+}
+
+TEkduForm::~TEkduForm() = default;
+
+TEkdpuForm::TEkdpuForm(data::TDM1 &dm, QWidget *parent) : ObligationEntryForm(dm, Kind::Periodic, parent)
+{
+    setObjectName(QStringLiteral("EkdpuForm"));
+    setWindowTitle(QStringLiteral("Zápis závazků - periodické platby"));
+    m_place = new ui::WindowPlace(this, QStringLiteral("ZapisZavazku2"), QPoint(0, 0), QPoint(81, 85));
+    m_place->setSaveOnlyWhenNormal(true);
+}
+
+TEkdpuForm::~TEkdpuForm() = default;
+
+void TEkdpuForm::showEvent(QShowEvent *e) { ObligationEntryForm::showEvent(e); }
+
+TEkdiForm::TEkdiForm(data::TDM1 &dm, QWidget *parent) : ObligationEntryForm(dm, Kind::DirectDebit, parent)
+{
+    setObjectName(QStringLiteral("EkdiForm"));
+    setWindowTitle(QStringLiteral("Zápis inkasních plateb"));
+    m_place = new ui::WindowPlace(this, QStringLiteral("ZapisZavazku3"), QPoint(0, 87), QPoint(81, 167));
+    m_place->setSaveOnlyWhenNormal(true);
+}
+
+TEkdiForm::~TEkdiForm() = default;
+
+// --- commands --------------------------------------------------------------------------------
+
+namespace {
+
+template <class Form>
+void runEntry(data::TDM1 &dm, QWidget *parent, bool overview)
+{
+    {
+        Form form(dm, parent);
+        if (overview && periodicOverview() && dm.Modf.active() && dm.ModfZpp->asBoolean()) periodicOverview()(parent);
+        form.exec();
+    }
+    if (afterEntry()) afterEntry()(parent);
+}
+
+} // namespace
+
+void Zpisnovchzvazk1Click(data::TDM1 &dm, QWidget *parent) { runEntry<TEkduForm>(dm, parent, false); }
+void Zpiszvazkperiodickplatby1Click(data::TDM1 &dm, QWidget *parent) { runEntry<TEkdpuForm>(dm, parent, true); }
+void Zpisinkasnchplateb1Click(data::TDM1 &dm, QWidget *parent) { runEntry<TEkdiForm>(dm, parent, false); }
+
+} // namespace obligations

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "data/program_state.h"
+#include "platform/ui/window_registration.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace data {
+class TDM1;
+}
+
+namespace ui {
+class OwnAccountPick;
+class PickLabel;
+class RuleFocus;
+class TDBCheckBoxz;
+class TDBEditz;
+class TDBText;
+class WindowPlace;
+} // namespace ui
+
+namespace obligations {
+
+// The form shared by the three obligation entry windows: the book group, the own account to
+// pay from with the due date and the leaving date, the supplier's account, the picks of
+// supplier, contract and own account, the field-exit reactions and the save menu. Each
+// window enters new obligations one after another.
+class ObligationEntryForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Kind { Ordinary, Periodic, DirectDebit };
+
+    ~ObligationEntryForm() override;
+
+    Kind kind() const { return m_kind; }
+
+    // "K N I H A   Z Á V A Z K Ů".
+    QGroupBox *GroupBoxKniha = nullptr;
+    ui::TDBEditz *DBEditPcc = nullptr;
+    ui::TDBCheckBoxz *DBCheckBoxIa = nullptr;    // direct debit
+    ui::PickLabel *Label20 = nullptr;            // "datum přijetí"
+    ui::TDBEditz *DBEditDo1 = nullptr;
+    ui::PickLabel *Label21 = nullptr;            // "zakázka číslo"
+    ui::TDBEditz *DBEditCzak = nullptr;
+    ui::TDBEditz *DBEditNzak = nullptr;
+    ui::PickLabel *Label2 = nullptr;             // "Periodická platba do" (periodic), "zaplaceno" (direct debit)
+    ui::TDBEditz *DBEditSpl = nullptr;           // periodic
+    ui::TDBEditz *DBEditVm = nullptr;            // periodic
+    ui::PickLabel *Label12 = nullptr;            // "dodavatel"
+    ui::TDBEditz *DBEditNa = nullptr;
+    ui::TDBEditz *DBEditVs = nullptr;
+    ui::TDBEditz *DBEditCa = nullptr;
+    ui::TDBEditz *DBEditCaz = nullptr;           // ordinary, periodic
+    ui::PickLabel *Label18 = nullptr;            // "splatnost" of the direct-debit window
+    QPushButton *CloseBitBtn = nullptr;
+    // "PLATIT  Z  ÚČTU" (ordinary, periodic).
+    QGroupBox *GroupBoxZ = nullptr;
+    ui::PickLabel *Label15 = nullptr;            // "č. banky"
+    ui::TDBEditz *DBEditPc = nullptr;
+    ui::TDBEditz *DBEditBai = nullptr;
+    ui::TDBEditz *DBEditNai = nullptr;
+    ui::TDBEditz *DBEditCui = nullptr;
+    ui::PickLabel *Label1 = nullptr;             // "splatnost"
+    ui::TDBEditz *DBEditDss = nullptr;           // in the book group of the direct-debit window
+    ui::TDBText *DBTextA = nullptr;
+    ui::TDBEditz *DBEditP = nullptr;
+    ui::TDBText *DBTextPt = nullptr;
+    ui::TDBEditz *DBEditD1 = nullptr;
+    ui::TDBText *DBTextA1 = nullptr;
+    // "BANKA - ÚČET DODAVATELE" (ordinary, periodic).
+    QGroupBox *GroupBoxNa = nullptr;
+    ui::TDBEditz *DBEditBa = nullptr;
+    ui::TDBEditz *DBEditCu = nullptr;
+    ui::TDBEditz *DBEditKb = nullptr;
+    ui::TDBEditz *DBEditKs = nullptr;
+    ui::TDBEditz *DBEditSs = nullptr;
+    QLabel *LabelUpp = nullptr;
+    ui::TDBEditz *DBEditUpp = nullptr;
+    // The payment (direct debit).
+    QGroupBox *GroupBoxDp = nullptr;
+    ui::TDBEditz *DBEditDp = nullptr;
+    ui::TDBEditz *DBEditDc = nullptr;
+    ui::TDBEditz *DBEditCa1 = nullptr;
+    // Bottom.
+    ui::TDBCheckBoxz *DBCheckBoxAa = nullptr;
+    ui::TDBEditz *DBEditPoz = nullptr;
+    QPushButton *SaveButton = nullptr;
+    QPushButton *TiskButton = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *UlozitItem = nullptr;               // "&Uložit zápis"
+    QAction *StornovatItem = nullptr;            // "&Stornovat zápis"
+
+    // The save menu's commands.
+    void saveRecord();
+    void cancelRecord();
+    // The picks (Shift+F7 or the blue labels).
+    void pickSupplier();
+    void pickPeriodicSupplier();
+    void pickContract();
+    void pickDueDate();
+    ui::OwnAccountPick *ownAccountPick() const { return m_pick; }
+    // The remembered values of the watched fields are taken again (Nastaveni1).
+    void Nastaveni1();
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    ObligationEntryForm(data::TDM1 &dm, Kind kind, QWidget *parent);
+    void showEvent(QShowEvent *e) override;
+    // Appends the next obligation and puts the focus on its number.
+    void nextRecord();
+
+    data::TDM1 &m_dm;
+    Kind m_kind;
+    ui::WindowPlace *m_place = nullptr;
+
+private:
+    void build();
+    bool previewKey(QKeyEvent &e);
+    bool guarded(const std::function<void()> &change);
+    bool reactionsOn() const;
+    void dueDateLeft();
+    void daysLeft();
+    void contractLeft();
+    void supplierLeft();
+    void amountLeft();
+    void paymentDayLeft();
+    void showSaveMenu();
+
+    std::unique_ptr<ui::WindowRegistration> m_registration;
+    ui::OwnAccountPick *m_pick = nullptr;
+    std::unique_ptr<ui::RuleFocus> m_focus;
+    QVariant m_rememberedDss;
+    QString m_rememberedP;
+    QString m_rememberedCzak;
+    QString m_rememberedSpl;
+    QString m_pcOnEntry;
+    bool m_programMove = false;
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+// Entry of new obligations ("Zápis nových závazků").
+class TEkduForm : public ObligationEntryForm {
+    Q_OBJECT
+public:
+    explicit TEkduForm(data::TDM1 &dm, QWidget *parent = nullptr);
+    ~TEkduForm() override;
+
+};
+
+// Entry of obligations of periodic suppliers ("Zápis závazků - periodické platby").
+class TEkdpuForm : public ObligationEntryForm {
+    Q_OBJECT
+public:
+    explicit TEkdpuForm(data::TDM1 &dm, QWidget *parent = nullptr);
+    ~TEkdpuForm() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+};
+
+// Entry of direct-debit payments, a reduced form ("Zápis inkasních plateb").
+class TEkdiForm : public ObligationEntryForm {
+    Q_OBJECT
+public:
+    explicit TEkdiForm(data::TDM1 &dm, QWidget *parent = nullptr);
+    ~TEkdiForm() override;
+
+};
+
+// The main-window commands: the window shown modally; once it is gone, the hook set by
+// setAfterEntry runs (the move of the ticked obligations into payment orders).
+void Zpisnovchzvazk1Click(data::TDM1 &dm, QWidget *parent = nullptr);
+void Zpiszvazkperiodickplatby1Click(data::TDM1 &dm, QWidget *parent = nullptr);
+void Zpisinkasnchplateb1Click(data::TDM1 &dm, QWidget *parent = nullptr);
+
+// Links to the reports and to the move into payment orders, set by whoever provides them
+// (unset: nothing happens, and "&Kniha" stays disabled).
+// After an entry window closed.
+void setAfterEntry(std::function<void(QWidget *parent)> run);
+// The periodic overview shown before periodic entry while the setting "Zpp" is on.
+void setPeriodicOverview(std::function<void(QWidget *parent)> show);
+// The preview of the whole book of obligations (Ctrl+F10, "&Kniha").
+void setBookPreview(std::function<void(QWidget *parent)> show);
+
+} // namespace obligations
