@@ -3,6 +3,7 @@
 #include "preview_window.h"
 #include "print_centre.h"
 #include "print_progress_window.h"
+#include "run_closing.h"
 #include "split_window.h"
 #include "unpaid_window.h"
 
@@ -78,12 +79,6 @@ std::function<void(QWidget *)> &queueOpener()
     return f;
 }
 
-std::function<QString(bool, bool, QWidget *)> &runClosing()
-{
-    static std::function<QString(bool, bool, QWidget *)> f;
-    return f;
-}
-
 void panel(int index, const QString &text)
 {
     if (data::StatusSink *sink = data::program().statusSink()) sink->setPanelText(index, text);
@@ -148,7 +143,6 @@ TEmtfForm *printCentre() { return openForm(); }
 
 void setProgramSettingsOpener(std::function<void(QWidget *)> open) { settingsOpener() = std::move(open); }
 void setQueueWindowOpener(std::function<void(QWidget *)> open) { queueOpener() = std::move(open); }
-void setRunClosing(std::function<QString(bool, bool, QWidget *)> close) { runClosing() = std::move(close); }
 
 // --- construction ----------------------------------------------------------------------------
 
@@ -994,10 +988,6 @@ void TEmtfForm::showMissingDate()
 
 void TEmtfForm::showClosingMenu(int node)
 {
-    const bool closing = bool(runClosing());
-    ZapsatKnihy->setEnabled(closing);
-    ZapsatKnihyZavazky->setEnabled(closing);
-    Nezapsat->setEnabled(closing);
     const QRect frame = frameGeometry();
     const QPoint at(frame.left() + 34, node * 16 + geometry().top() + 68);
     QAction *chosen = popupClosingMenu ? popupClosingMenu(ClosingMenu, at) : nullptr;
@@ -1010,12 +1000,28 @@ void TEmtfForm::closingChosen(QAction *action)
         accept();
         return;
     }
-    if (!action->isEnabled() || !runClosing()) return;
-    const bool books = action == ZapsatKnihy || action == ZapsatKnihyZavazky;
-    const bool obligations = action == ZapsatKnihyZavazky;
+    ClosingOptions options;
+    if (action == ZapsatKnihy) options.writeBooks = true;
+    else if (action == ZapsatKnihyZavazky) options.writeBooks = options.writeObligations = true;
+    else if (action == Nezapsat) options.writeBooks = false;
+    else return;
+    options.printedNode = m_lastNode;
+    options.faxAutoPicture = CheckBoxFaxAuto->isChecked();
     if (!ui::Msg::confirm(QStringLiteral("Opravdu provést ?"), this)) return;
-    const QString done = runClosing()(books, obligations, this);
-    if (!done.isEmpty()) panel(0, done);
+    bool done = false;
+    {
+        HourglassCursor hourglass;
+        try {
+            Zrusit1(m_dm, options);
+            done = true;
+        } catch (const db::DbError &e) {
+            QApplication::restoreOverrideCursor();
+            ui::Msg::error(e.message() + QStringLiteral("\nTisk zůstal otevřený, nic nebylo zapsáno."), this);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } catch (const db::Abort &) {
+        }
+    }
+    if (done) panel(0, closingDoneText(options));
 }
 
 // --- the other buttons -----------------------------------------------------------------------

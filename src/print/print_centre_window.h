@@ -260,12 +260,9 @@ void VyberTisk1(data::TDM1 &dm, int mode, QWidget *parent = nullptr);
 void showPeriodicOverview(data::TDM1 &dm, QWidget *parent = nullptr);
 
 // Links to windows made elsewhere: the program settings window with everything its closing
-// re-applies, the electronic transfer queue of "&Banka" (without it the button stays
-// disabled), and the closing of a print run (writeBooks, writeObligations; without it the
-// three closing commands are disabled). The closing returns the status text for panel 0, or
-// an empty text when it did not run.
+// re-applies, and the electronic transfer queue of "&Banka" (without it the button stays
+// disabled).
 void setProgramSettingsOpener(std::function<void(QWidget *parent)> open);
 void setQueueWindowOpener(std::function<void(QWidget *parent)> open);
-void setRunClosing(std::function<QString(bool writeBooks, bool writeObligations, QWidget *parent)> close);
 
 } // namespace print

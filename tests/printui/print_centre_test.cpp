@@ -74,7 +74,6 @@ protected:
         form.reset();
         ui::setPrinters(nullptr);
         ui::setCurrentPrinter(QString());
-        print::setRunClosing(nullptr);
         print::setQueueWindowOpener(nullptr);
         OrdersTest::TearDown();
     }
@@ -252,10 +251,6 @@ TEST_F(PrintCentreTest, PreviewsReachThePreviewWindowAndOrdersOfferTheClosingMen
     EXPECT_EQ(preview(9), 1); // the book of orders: its title on one page, no closing menu
     EXPECT_EQ(menuShownAt.size(), 2u);
     EXPECT_EQ(form->lastNode(), 9);
-    // The closing commands wait for the closing of a run; "Pokračovat" is there.
-    EXPECT_FALSE(form->ZapsatKnihy->isEnabled());
-    EXPECT_FALSE(form->Nezapsat->isEnabled());
-    EXPECT_TRUE(form->PokracovatEditace->isEnabled());
     EXPECT_TRUE(status.panels[0].isEmpty());
     EXPECT_TRUE(form->NahledButton->isEnabled());
 }

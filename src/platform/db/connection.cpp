@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
+#include <algorithm>
 #include <memory>
 
 namespace db {
@@ -79,6 +80,7 @@ void FileConnection::forgetStatements()
 
 sqlite3_stmt *FileConnection::prepare(const QString &sql)
 {
+    if (m_delegate) return m_delegate->prepare(sql);
     auto it = m_stmts.constFind(sql);
     if (it != m_stmts.constEnd()) return it.value();
     sqlite3_stmt *stmt = nullptr;
@@ -91,6 +93,7 @@ sqlite3_stmt *FileConnection::prepare(const QString &sql)
 
 int FileConnection::exec(const QString &sql, const QVariantList &binds)
 {
+    if (m_delegate) return m_delegate->exec(sql, binds);
     sqlite3_stmt *stmt = prepare(sql);
     StmtGuard guard(stmt);
     for (int i = 0; i < binds.size(); ++i) bind(stmt, i + 1, binds[i]);
@@ -102,6 +105,7 @@ int FileConnection::exec(const QString &sql, const QVariantList &binds)
 
 void FileConnection::fail(int rc, const QString &context) const
 {
+    if (m_delegate) m_delegate->fail(rc, context);
     const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
     const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
     if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE)
@@ -120,17 +124,20 @@ void FileConnection::fail(int rc, const QString &context) const
 
 void FileConnection::begin()
 {
+    if (m_delegate) return m_delegate->begin();
     if (m_txDepth++ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void FileConnection::commit()
 {
+    if (m_delegate) return m_delegate->commit();
     if (m_txDepth == 0) return;
     if (--m_txDepth == 0) exec(QStringLiteral("COMMIT"));
 }
 
 void FileConnection::rollback()
 {
+    if (m_delegate) return m_delegate->rollback();
     if (m_txDepth == 0) return;
     if (--m_txDepth == 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -184,6 +191,70 @@ QVariant FileConnection::column(sqlite3_stmt *stmt, int index)
     default:
         return {};
     }
+}
+
+MultiFileTransaction::MultiFileTransaction(const QStringList &filePaths)
+{
+    if (filePaths.isEmpty()) return;
+    if (filePaths.size() > 10) throw DbError(ErrGeneral, QStringLiteral("Změna více než deseti tabulek najednou není možná."));
+    for (const QString &path : filePaths) {
+        auto conn = FileConnection::get(path);
+        if (conn->inTransaction() || conn->delegated())
+            throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je uprostřed jiné změny.").arg(QFileInfo(path).completeBaseName()));
+        if (std::find(m_files.begin(), m_files.end(), conn) == m_files.end()) m_files.push_back(conn);
+    }
+    FileConnection &carrier = *m_files.front();
+    try {
+        for (size_t i = 1; i < m_files.size(); ++i) {
+            const QString schema = QStringLiteral("f%1").arg(i);
+            carrier.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {m_files[i]->filePath()});
+            sqlite3_exec(carrier.handle(),
+                         QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL;").arg(schema).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+            m_files[i]->setDelegate(m_files.front());
+        }
+        carrier.begin();
+        m_open = true;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+MultiFileTransaction::~MultiFileTransaction()
+{
+    if (m_open) m_files.front()->rollback();
+    m_open = false;
+    release();
+}
+
+void MultiFileTransaction::commit()
+{
+    if (!m_open) return;
+    m_files.front()->commit();
+    m_open = false;
+    release();
+}
+
+void MultiFileTransaction::rollback()
+{
+    if (!m_open) return;
+    m_files.front()->rollback();
+    m_open = false;
+    release();
+}
+
+void MultiFileTransaction::release()
+{
+    if (m_files.empty()) return;
+    FileConnection &carrier = *m_files.front();
+    for (size_t i = 1; i < m_files.size(); ++i) m_files[i]->setDelegate(nullptr);
+    // Statements of the carrier may name the attached files; they go before the files do.
+    carrier.forgetStatements();
+    for (size_t i = 1; i < m_files.size(); ++i)
+        sqlite3_exec(carrier.handle(), QStringLiteral("DETACH DATABASE f%1").arg(i).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+    m_files.clear();
 }
 
 } // namespace db

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,7 +22,9 @@ public:
     ~FileConnection();
 
     const QString &filePath() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
+    // The SQLite handle this file's work goes through (the carrying connection while a
+    // transaction over several files runs).
+    sqlite3 *handle() const { return m_delegate ? m_delegate->handle() : m_db; }
 
     // A prepared statement from the cache, reset and with bindings cleared.
     sqlite3_stmt *prepare(const QString &sql);
@@ -34,7 +38,12 @@ public:
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_txDepth > 0; }
+    bool inTransaction() const { return m_delegate ? m_delegate->inTransaction() : m_txDepth > 0; }
+
+    // While a transaction over several files runs, every statement of this file goes through
+    // the connection that has the file attached (nullptr: back to its own connection).
+    void setDelegate(std::shared_ptr<FileConnection> carrier) { m_delegate = std::move(carrier); }
+    bool delegated() const { return m_delegate != nullptr; }
 
     static void bind(sqlite3_stmt *stmt, int index, const QVariant &value);
     static QVariant column(sqlite3_stmt *stmt, int index);
@@ -45,6 +54,7 @@ private:
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_stmts;
     int m_txDepth = 0;
+    std::shared_ptr<FileConnection> m_delegate;
 };
 
 // Resets a cached statement when it goes out of scope.
@@ -78,6 +88,26 @@ public:
 private:
     FileConnection *m_conn;
     bool m_done = false;
+};
+
+// One transaction over several table files: the first file's connection attaches the others
+// (SQLite allows at most 10) and, while the transaction lasts, every dataset of those files
+// works through it, so the change is written with one commit: after a crash each file is as
+// before or as after, never some of them changed. Rolled back when it goes out of scope
+// uncommitted. Datasets of these files must be reread afterwards when it was rolled back.
+class MultiFileTransaction {
+public:
+    explicit MultiFileTransaction(const QStringList &filePaths);
+    ~MultiFileTransaction();
+    MultiFileTransaction(const MultiFileTransaction &) = delete;
+    MultiFileTransaction &operator=(const MultiFileTransaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    void release();
+    std::vector<std::shared_ptr<FileConnection>> m_files;
+    bool m_open = false;
 };
 
 } // namespace db
