@@ -19,7 +19,9 @@ namespace {
 qint64 cents(const db::Field *f) { return db::toHundredths(f->asFloat()); }
 
 // Step 2: the obligations paid by the run get their payment date and paid amount; every
-// obligation's amount to pay is recomputed.
+// obligation's amount to pay is recomputed (Ca when paid in full, else Ca - Ca1). Only the rows
+// that change are visited: those of the run, and those whose amount to pay is not what it
+// should be (amounts are whole hundredths in the file).
 void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAccount)
 {
     data::ProgramState &ps = data::program();
@@ -28,26 +30,27 @@ void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &ru
     try {
         db::Table &mkd = dm.Mkd;
         if (!mkd.active()) mkd.open();
-        const QDate dz = runAccount.isNull() ? QDate() : runDate.toDate();
-        for (mkd.first(); !mkd.eof(); mkd.next()) {
+        const QDate dz = runDate.toDate();
+        const bool runKnown = !runAccount.isNull() && dz.isValid();
+        const std::vector<qint64> rows = mkd.rowIdsWhere(
+            QStringLiteral("(Pc = ? AND D3 = ?) OR Ca IS NULL OR Ca1 IS NULL OR Caz IS NULL OR "
+                           "Caz <> CASE WHEN Ca1 = Ca THEN Ca ELSE Ca - Ca1 END"),
+            {runKnown ? runAccount : QVariant(), runKnown ? QVariant(dz) : QVariant()});
+        for (qint64 row : rows) {
+            if (!mkd.gotoRowId(row)) continue;
             const qint64 ca = cents(dm.MkdCa);
-            qint64 ca1 = cents(dm.MkdCa1);
-            qint64 caz = cents(dm.MkdCaz);
-            const bool inRun = !dm.MkdPc->isNull() && dm.MkdPc->value() == runAccount && dm.MkdD3->asDate().isValid() &&
-                               dm.MkdD3->asDate() == dz;
+            const qint64 ca1 = cents(dm.MkdCa1);
+            const qint64 caz = cents(dm.MkdCaz);
+            const bool inRun = runKnown && !dm.MkdPc->isNull() && dm.MkdPc->value() == runAccount && dm.MkdD3->asDate() == dz;
             const qint64 newCa1 = inRun ? (caz != ca ? ca1 + caz : caz) : ca1;
             const qint64 newCaz = newCa1 == ca ? ca : ca - newCa1;
-            const bool dpChanges = inRun && dm.MkdDp->value() != dm.MkdD1->value();
-            if (!dpChanges && newCa1 == ca1 && newCaz == caz && !dm.MkdCa1->isNull() && !dm.MkdCaz->isNull()) continue;
             mkd.edit();
             if (inRun) dm.MkdDp->setValue(dm.MkdD1->value());
             dm.MkdCa1->setAsFloat(db::fromHundredths(newCa1));
             dm.MkdCaz->setAsFloat(db::fromHundredths(newCaz));
             mkd.post();
-            ca1 = newCa1;
         }
-        mkd.close();
-        mkd.open();
+        mkd.first();
     } catch (...) {
         ps.normaliseObligationNumbers = normalise;
         throw;
@@ -109,8 +112,6 @@ void writeBooks(data::TDM1 &dm, int printedNode)
         }
     }
     dm.Mban.close();
-    dm.Mkf.close();
-    dm.Mkf.open();
 }
 
 // Steps 4 and 5: the run's payments rewritten as templates for their next use, and put back.
@@ -165,8 +166,10 @@ QStringList filesOf(data::TDM1 &dm, const ClosingOptions &o)
     return paths;
 }
 
-// The tables the closing touched, read again from their files.
-void reopen(data::TDM1 &dm)
+// The tables the closing worked on, open again as the program keeps them. The book tables
+// were written through their objects and are current; after an undone closing every table
+// the closing touched is read again from its file.
+void reopen(data::TDM1 &dm, bool undone)
 {
     dm.MbzQr.close();
     for (db::Table *t : {&dm.Mbp, &dm.Mban, &dm.Mtt}) t->close();
@@ -177,9 +180,7 @@ void reopen(data::TDM1 &dm)
         t->open();
     }
     dm.Pmdf.last();
-    for (db::Table *t : {&dm.Mkf, &dm.Mkd})
-        if (t->active()) t->refresh();
-    data::Obnovit1(dm);
+    if (undone) data::Obnovit1(dm);
 }
 
 } // namespace
@@ -223,10 +224,10 @@ int Zrusit1(data::TDM1 &dm, const ClosingOptions &options)
             }
         }
         // 7.
-        reopen(dm);
+        reopen(dm, false);
     } catch (...) {
         try {
-            reopen(dm);
+            reopen(dm, true);
         } catch (...) {
         }
         ps.statusUpdatesOn = statusWas;
