@@ -6,6 +6,7 @@
 #include "platform/ui/calendar_window.h"
 #include "settings_window.h"
 
+#include "orders/book_of_orders_window.h"
 #include "orders/date_choice_window.h"
 #include "orders/own_accounts_window.h"
 #include "orders/payments_window.h"
@@ -56,6 +57,7 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         QObject::connect(print::TiskInfoForm, &QObject::destroyed, []() { print::TiskInfoForm = nullptr; });
     }
     print::PrevForm->setProgressWindow(print::TiskInfoForm);
+    window.setCommand(QStringLiteral("Knihapkaz1"), [&window, &dm]() { orders::Knihapkaz1Click(dm, &window); });
     window.setCommand(QStringLiteral("Tisk2"), [&window, &dm]() { print::VyberTisku1(dm, 1, &window); });
     window.setCommand(QStringLiteral("Tisk1"), [&window, &dm]() { print::VyberTisku1(dm, 2, &window); });
     window.setCommand(QStringLiteral("Nastaventisku1"), [&window, &dm]() { print::VyberTisk1(dm, 1, &window); });

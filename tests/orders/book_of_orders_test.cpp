@@ -1,0 +1,93 @@
+// The book of orders window: hand-added rows, the Enter order, the search by date, Ctrl+Y and
+// "&Tisk" opening the print centre.
+#include "orders_fixture.h"
+
+#include "orders/book_of_orders.h"
+#include "orders/book_of_orders_window.h"
+#include "orders/payments_window.h"
+#include "platform/ui/db_grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class BookOfOrdersTest : public OrdersTest {
+protected:
+    void book(const QString &name, const QDate &due)
+    {
+        dm.Mkf.append();
+        dm.MkfNa->setAsString(name);
+        dm.MkfDs->setAsDate(due);
+        dm.MkfCa->setAsFloat(100);
+        dm.Mkf.post();
+    }
+};
+
+TEST_F(BookOfOrdersTest, AHandAddedRowGetsTheCurrencyAndEnterRunsThroughEveryField)
+{
+    orders::TEkfForm form(dm);
+    showActive(&form);
+    EXPECT_EQ(focused(), form.DBEditDs);
+    ui::pressKey(Qt::Key_Insert);
+    EXPECT_EQ(dm.MkfM->asString(), QStringLiteral("Kč"));
+    EXPECT_EQ(focused(), form.DBEditDs);
+    ui::typeText(QStringLiteral("25.3."));
+    const QList<QWidget *> order = {form.DBEditNa, form.DBEditCu1, form.DBEditKbi, form.DBEditCa, form.DBEditM,
+                                    form.DBEditCu2, form.DBEditKb, form.DBEditVs, form.DBEditSs, form.DBEditUpp,
+                                    form.DBEditP, form.DBEditDs};
+    for (QWidget *next : order) {
+        ui::pressKey(Qt::Key_Return);
+        EXPECT_EQ(focused(), next) << next->objectName().toStdString();
+        if (next == form.DBEditNa) ui::typeText(QStringLiteral("Ručně zapsaná platba"));
+        if (next == form.DBEditCa) ui::typeText(QStringLiteral("12.345"));
+    }
+    form.DBEditP->setFocus();
+    ui::pressKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), form.DBEditUpp);
+    ui::pressKey(Qt::Key_F9);
+    EXPECT_FALSE(dm.Mkf.isEditing());
+    EXPECT_EQ(dm.MkfNa->asString(), QStringLiteral("Ručně zapsaná platba"));
+    EXPECT_EQ(dm.MkfDs->asDate(), QDate(2004, 3, 25));
+    EXPECT_EQ(dm.MkfCa->asFloat(), 12.35);
+    EXPECT_TRUE(dm.MkfDv->isNull());
+    // Ctrl+Y deletes at once, without asking.
+    ui::pressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(dm.Mkf.isEmpty());
+    EXPECT_TRUE(msg.shown().empty());
+}
+
+TEST_F(BookOfOrdersTest, TheSearchGoesToTheDayOrTheNextRecordedOne)
+{
+    book(QStringLiteral("Březen"), QDate(2004, 3, 10));
+    book(QStringLiteral("Duben"), QDate(2004, 4, 5));
+    orders::TFind3Form find(dm);
+    find.FindEdit->setText(QStringLiteral("10.3"));
+    find.find();
+    EXPECT_EQ(dm.MkfNa->asString(), QStringLiteral("Březen"));
+    EXPECT_TRUE(msg.shown().empty());
+    find.FindEdit->setText(QStringLiteral("1.4."));
+    find.find();
+    EXPECT_EQ(find.FindEdit->text(), QStringLiteral("01.04.2004"));
+    EXPECT_EQ(dm.MkfNa->asString(), QStringLiteral("Duben"));
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Datum 01.04.2004 není zapsán v knize příkazů."));
+    find.FindEdit->setText(QStringLiteral("x"));
+    find.find();
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("„x“ není platné datum."));
+}
+
+TEST_F(BookOfOrdersTest, TiskOpensThePrintCentreOnItsOrdersPage)
+{
+    book(QStringLiteral("Březen"), QDate(2004, 3, 10));
+    int page = 0;
+    orders::setPrintCentreOpener([&page](int p, QWidget *) { page = p; });
+    ModalAnswers answers([](QDialog *w) {
+        if (auto *b = qobject_cast<orders::TEkfForm *>(w)) b->TiskButton->click();
+    });
+    orders::Knihapkaz1Click(dm);
+    orders::setPrintCentreOpener(nullptr);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(answers.opened, std::vector<QString>{QStringLiteral("EkfForm")});
+}
+
+} // namespace
