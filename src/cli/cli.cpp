@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "cli_support.h"
+#include "close_run_command.h"
 #include "dataset_commands.h"
 #include "export_command.h"
 #include "pdf_command.h"
@@ -50,6 +51,15 @@ const Subcommand kSubcommands[] = {
      "      Jako tiskové centrum odmítne každou sestavu, dokud chybí datum předání bance, období\n"
      "      od–do nebo období závazků („Zadejte datum - Velorad“, „Zadejte datum - závazky“).",
      &pdfCommand},
+    {"close-run",
+     "--data-root ADRESÁŘ --dataset SLOŽKA --write orders|orders+obligations|nothing [--form TISKOPIS] "
+     "[--password HESLO]",
+     "uzavře tisk (datum předání bance a vlastní účet z nastavení tisku) jako nabídka po tisku v tiskovém\n"
+     "      centru a vypíše počet uzavřených plateb: orders zapíše do knihy příkazů a do elektronického\n"
+     "      přenosu, orders+obligations navíc do knihy závazků, nothing nezapíše nikam. Platby tisku se vždy\n"
+     "      připraví pro další použití. --form je tiskopis, na kterém se tisklo (1–3, 5–7, jinak 1). Při\n"
+     "      jakékoli chybě se nic nezmění.",
+     &closeRunCommand},
 };
 
 bool isHelpWord(const char *arg)

@@ -1,3 +1,4 @@
+#include "cli_run.h"
 #include "data/data_files.h"
 #include "support/test_support.h"
 
@@ -8,30 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// What one run of the program printed and returned.
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Result runOrvidan(const QStringList &args)
-{
-    static int argc = 1;
-    static char name[] = "test_cli";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-
-    QProcess p;
-    p.start(QStringLiteral(ORVIDAN_EXE), args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QStringList sortedFiles(const QString &folder)
 {

@@ -642,3 +642,33 @@ TEST_F(PrintCentreTest, F6PrintsWhenAskedToAndTheUnpaidListCanOpenAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintCentreTest, TheClosingMenuAsksFirstAndClosesTheRunIntoTheBooks)
+{
+    runSettings();
+    runPayment(QStringLiteral("Alfa"), 100);
+    runPayment(QStringLiteral("Beta"), 200);
+    open(2);
+    // "Ne" to "Opravdu provést ?" changes nothing.
+    chosenFromMenu = form->ZapsatKnihy;
+    msg.answer(ui::MsgAnswer::No);
+    preview(1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Opravdu provést ?"));
+    EXPECT_EQ(print::printRunCount(dm), 2);
+    // "Ano": the run goes into the books and its payments are cleared.
+    msg.answer(ui::MsgAnswer::Yes);
+    preview(1);
+    EXPECT_EQ(print::printRunCount(dm), 0);
+    EXPECT_EQ(dm.Mkf.recordCount(), 2);
+    EXPECT_EQ(status.panels[0], QStringLiteral("Tisk byl zapsán do knihy příkazů."));
+    EXPECT_TRUE(form->isVisible());
+    // An empty run prints nothing, so there is nothing to close.
+    const size_t menus = menuShownAt.size();
+    EXPECT_EQ(preview(1), -1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Ve výběru není žádný příkaz."));
+    EXPECT_EQ(menuShownAt.size(), menus);
+}
+
+} // namespace
