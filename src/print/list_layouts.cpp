@@ -41,6 +41,7 @@ report::Element *addQueueTitle(report::ReportLayout &layout)
 
 TRkfReport::TRkfReport()
 {
+    csvColumns = {{QStringLiteral("dne"), QStringLiteral("Ds")}, {QStringLiteral("platba"), QStringLiteral("Na")}, {QStringLiteral("z účtu"), QStringLiteral("Cu1")}, {QStringLiteral("kód banky"), QStringLiteral("Kbi")}, {QStringLiteral("na účet"), QStringLiteral("Cu2")}, {QStringLiteral("kód banky"), QStringLiteral("Kb")}, {QStringLiteral("VS"), QStringLiteral("Vs")}, {QStringLiteral("SS"), QStringLiteral("Ss")}, {QStringLiteral("částka"), QStringLiteral("Ca")}, {QStringLiteral("údaje pro potřebu příkazce"), QStringLiteral("Upp")}, {QStringLiteral("poznámka"), QStringLiteral("P")}};
     title = QStringLiteral("Kniha příkazů");
     printIfEmpty = true;
     addRows(addBand(BandKind::Title, 85, QStringLiteral("TitleBand")),
@@ -88,6 +89,7 @@ TRkfReport::TRkfReport()
 
 TRkalReport::TRkalReport()
 {
+    csvColumns = {{QStringLiteral("do"), QStringLiteral("Spl")}, {QStringLiteral("v měsících"), QStringLiteral("Vm")}, {QStringLiteral("platba"), QStringLiteral("Na")}, {QStringLiteral("na účet"), QStringLiteral("Cu")}, {QStringLiteral("kód banky"), QStringLiteral("Kb")}, {QStringLiteral("VS"), QStringLiteral("Vs")}, {QStringLiteral("částka"), QStringLiteral("Ca")}};
     title = QStringLiteral("Kalendář periodických plateb");
     printIfEmpty = true;
     report::Band &row = addBand(BandKind::Detail, 68, QStringLiteral("RowBand"));
@@ -119,6 +121,7 @@ TRkalReport::TRkalReport()
 
 TRkp1Report::TRkp1Report()
 {
+    csvColumns = {{QStringLiteral("datum"), QStringLiteral("D3")}, {QStringLiteral("z účtu"), QStringLiteral("Cui")}, {QStringLiteral("kód banky"), QStringLiteral("Kbi")}, {QStringLiteral("na účet"), QStringLiteral("Cu")}, {QStringLiteral("kód banky"), QStringLiteral("Kb")}, {QStringLiteral("částka"), QStringLiteral("Ca")}};
     title = QStringLiteral("Neuhrazené platby");
     addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
             {
@@ -152,6 +155,7 @@ TRkp1Report::TRkp1Report()
 
 TRmbzuReport::TRmbzuReport()
 {
+    csvColumns = {{QStringLiteral("název"), QStringLiteral("Na")}, {QStringLiteral("číslo účtu"), QStringLiteral("Cu")}, {QStringLiteral("kód banky"), QStringLiteral("Kb")}};
     title = QStringLiteral("Seznam účtů");
     addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
             {
@@ -202,6 +206,7 @@ TRkdppReport::TRkdppReport()
 
 TRbanReport::TRbanReport()
 {
+    csvColumns = {{QStringLiteral("číslo účtu"), QStringLiteral("Cu2")}, {QStringLiteral("kód"), QStringLiteral("Kod")}, {QStringLiteral("VS"), QStringLiteral("Vs")}, {QStringLiteral("KS"), QStringLiteral("Ks")}, {QStringLiteral("SS"), QStringLiteral("Ss")}, {QStringLiteral("částka"), QStringLiteral("Ca")}, {QStringLiteral("datum"), QStringLiteral("Ds")}};
     title = QStringLiteral("Elektronický přenos příkazů");
     QRLabelDatum = addQueueTitle(*this);
     addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
@@ -229,6 +234,7 @@ TRbanReport::TRbanReport()
 
 TRban1Report::TRban1Report()
 {
+    csvColumns = {{QStringLiteral("Vaše číslo účtu"), QStringLiteral("Cu1")}, {QStringLiteral("kód"), QStringLiteral("Kodi")}, {QStringLiteral("datum"), QStringLiteral("Ds")}, {QStringLiteral("číslo účtu"), QStringLiteral("Cu2")}, {QStringLiteral("kód"), QStringLiteral("Kod")}, {QStringLiteral("VS"), QStringLiteral("Vs")}, {QStringLiteral("KS"), QStringLiteral("Ks")}, {QStringLiteral("SS"), QStringLiteral("Ss")}, {QStringLiteral("Částka"), QStringLiteral("Ca")}};
     title = QStringLiteral("Elektronický přenos příkazů");
     QRLabelDatum = addQueueTitle(*this);
     report::Band &head = addBand(BandKind::GroupHeader, 68, QStringLiteral("GroupHeaderBand"));

@@ -2,6 +2,7 @@
 
 #include "preview_window.h"
 #include "print_centre.h"
+#include "obligations_page_window.h"
 #include "print_progress_window.h"
 #include "run_closing.h"
 #include "split_window.h"
@@ -467,32 +468,10 @@ QWidget *TEmtfForm::buildListSettings()
 
 void TEmtfForm::buildObligationsPage()
 {
-    // Every report of the print centre checks the period of the obligation reports, so the
-    // period can be entered here.
-    auto *group = new QGroupBox(QStringLiteral("Zavazky"), TabSheetZavazky);
-    LabelOdh = new ui::PickLabel(QStringLiteral("od"), group);
-    DBEditDzh = new ui::TDBEditz(&m_dm.MttSource, QStringLiteral("Dzh"), group);
-    DBEditDzh->setObjectName(QStringLiteral("DBEditDzh"));
-    ui::setHint(DBEditDzh, QStringLiteral("Počáteční datum pro vybrané tisky"));
-    LabelDoh = new ui::PickLabel(QStringLiteral("do"), group);
-    DBEditDkh = new ui::TDBEditz(&m_dm.MttSource, QStringLiteral("Dkh"), group);
-    DBEditDkh->setObjectName(QStringLiteral("DBEditDkh"));
-    ui::setHint(DBEditDkh, QStringLiteral("Konečné datum pro vybrané tisky"));
-    ui::bindDatePick(DBEditDzh, LabelOdh);
-    ui::bindDatePick(DBEditDkh, LabelDoh);
-    const int width = DBEditDzh->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 11 + 12;
-    DBEditDzh->setFixedWidth(width);
-    DBEditDkh->setFixedWidth(width);
-    auto *grid = new QGridLayout(group);
-    grid->addWidget(LabelOdh, 0, 0);
-    grid->addWidget(DBEditDzh, 0, 1);
-    grid->addWidget(LabelDoh, 0, 2);
-    grid->addWidget(DBEditDkh, 0, 3);
-    grid->setColumnStretch(4, 1);
+    ObligationsPageBody = new ObligationReportsPage(*this, m_dm, TabSheetZavazky);
     auto *l = new QVBoxLayout(TabSheetZavazky);
-    l->setContentsMargins(6, 6, 6, 6);
-    l->addWidget(group);
-    l->addStretch(1);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(ObligationsPageBody);
 }
 
 void TEmtfForm::buildPrinterPage()
@@ -816,7 +795,11 @@ void TEmtfForm::treeActivated(QTreeWidgetItem *item)
 
 void TEmtfForm::f6()
 {
-    if (PageControl->currentIndex() != OrdersPage) return; // the other pages' trees come with them
+    if (PageControl->currentIndex() == ObligationsPage) {
+        ObligationsPageBody->f6(RadioTisk->isChecked());
+        return;
+    }
+    if (PageControl->currentIndex() != OrdersPage) return; // the transferred orders come with their page
     const int node = selectedNode();
     if (node < 0 || kTree[node].group) return;
     PickReport(RadioTisk->isChecked() ? Mode::Print : Mode::Preview);
@@ -870,62 +853,65 @@ void TEmtfForm::PickReport(Mode mode)
     if (m_running) return;
     const int node = selectedNode();
     if (!isReportNode(node)) return;
-    if (!settleFocusedEdit() || !ui::storePendingEdits(this)) return;
     m_running = true;
     NahledButton->setEnabled(false);
     TiskButton->setEnabled(false);
-    // 1. What is restored at the end whatever happens (the decimal separator is kept by the
-    //    preparation itself).
-    const QString rememberedPrinter = ui::currentPrinter();
-    const int rememberedFont = m_settings.fontStyle;
     m_showingMissingDate = false;
-    runReport(mode, node, rememberedPrinter);
+    const auto prepare = [this, node](const PrintOptions &options) {
+        if (isOrderNode(node) && printRunCount(m_dm) == 0) {
+            QApplication::restoreOverrideCursor();
+            ui::Msg::information(QStringLiteral("Ve výběru není žádný příkaz."), this);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            throw db::Abort();
+        }
+        return printNode(m_dm, node, options);
+    };
+    const bool ran = runPageReport(mode == Mode::Print, prepare, faxQuestionNode(node), [this]() { showMissingDate(); });
     if (!m_showingMissingDate) applyNotebookPage();
-    // 11.
-    ui::setCurrentPrinter(rememberedPrinter);
-    m_settings.fontStyle = rememberedFont;
+    if (ran) m_lastNode = node;
     m_running = false;
     const int now = selectedNode();
     const bool leaf = now >= 0 && !kTree[now].group;
     NahledButton->setEnabled(leaf);
     TiskButton->setEnabled(leaf);
+    // 10. The closing menu after every order.
+    if (ran && isOrderNode(node)) showClosingMenu(node);
 }
 
-void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
+bool TEmtfForm::runPageReport(bool print, const std::function<PrintOutput(const PrintOptions &)> &prepare, bool faxQuestion,
+                              const std::function<void()> &missingDate)
 {
-    // 2. The settings are saved and the print run's dates checked by the rules of Mtt.
+    if (!settleFocusedEdit() || !ui::storePendingEdits(this)) return false;
+    // 1. What is restored at the end whatever happens (the decimal separator is kept by the
+    //    preparation itself).
+    const QString rememberedPrinter = ui::currentPrinter();
+    const int rememberedFont = m_settings.fontStyle;
+    // 2. The settings are saved and the dates checked by the rules of Mtt.
     Ulozit1();
     if (!guarded(this, [this]() {
             if (!postPrintRunSettings(m_dm)) throw db::Abort();
         })) {
-        showMissingDate();
-        return;
+        if (missingDate) missingDate();
+        return false;
     }
-    bool showMenu = false;
+    bool ran = false;
     {
         HourglassCursor hourglass;
         try {
             m_dm.Mtt.close();
             m_dm.Mtt.open();
-            if (isOrderNode(node) && printRunCount(m_dm) == 0) {
-                panel(0, QString());
-                QApplication::restoreOverrideCursor();
-                ui::Msg::information(QStringLiteral("Ve výběru není žádný příkaz."), this);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                return;
-            }
             // 3. and 4.
-            panel(0, mode == Mode::Preview ? QStringLiteral("Připravuje se náhled před tiskem ...")
-                                           : QStringLiteral("Odesílám data do tiskárny ..."));
+            panel(0, print ? QStringLiteral("Odesílám data do tiskárny ...") : QStringLiteral("Připravuje se náhled před tiskem ..."));
             TPrevForm *preview = previewWindow();
             preview->setStatusText(QStringLiteral("Budou vytištěny všechny stránky."));
             // 5. and 6.
             PrintSettings settings = m_settings;
             settings.ceFonts = data::program().fontKind == 1;
-            const PrintOutput output = printNode(m_dm, node, PrintOptions::fromSettings(settings, picture()));
+            const PrintOutput output = prepare(PrintOptions::fromSettings(settings, picture()));
+            if (output.document.pageCount() == 0) throw db::Abort(); // nothing to show (an empty number range)
             if (output.useFaxPrinter && !m_settings.faxPrinter.isEmpty()) ui::setCurrentPrinter(m_settings.faxPrinter);
             // 7.
-            if (mode == Mode::Preview) {
+            if (!print) {
                 preview->setOutput(output);
                 auto store = openSettings();
                 preview->setSettingsStore(store.get());
@@ -937,7 +923,7 @@ void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
                 throw db::DbError(db::ErrGeneral, kNoPrinter);
             }
             // 8.
-            if (faxQuestionNode(node) && output.askAlsoOnPrinter) {
+            if (faxQuestion && output.askAlsoOnPrinter) {
                 QApplication::restoreOverrideCursor();
                 const bool again = ui::Msg::confirm(QStringLiteral("Vytisknout tento příkaz i na tiskárně ?"), this);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -946,22 +932,21 @@ void TEmtfForm::runReport(Mode mode, int node, const QString &rememberedPrinter)
                     if (!sendToPrinter(output, rememberedPrinter)) throw db::DbError(db::ErrGeneral, kNoPrinter);
                 }
             }
-            // 10.
-            panel(0, QString());
-            m_lastNode = node;
-            showMenu = isOrderNode(node);
+            ran = true;
         } catch (const db::DbError &e) {
-            panel(0, QString());
             QApplication::restoreOverrideCursor();
+            panel(0, QString());
             ui::Msg::error(e.message(), this);
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            return;
         } catch (const db::Abort &) {
-            panel(0, QString());
-            return;
         }
+        // 10.
+        panel(0, QString());
     }
-    if (showMenu) showClosingMenu(node);
+    // 11.
+    ui::setCurrentPrinter(rememberedPrinter);
+    m_settings.fontStyle = rememberedFont;
+    return ran;
 }
 
 void TEmtfForm::showMissingDate()
@@ -969,6 +954,8 @@ void TEmtfForm::showMissingDate()
     // The refusal names no field: the page with the empty date is shown with the focus in it.
     m_showingMissingDate = true;
     ui::TDBEditz *edit = nullptr;
+    const bool ordersDate = m_dm.MttDz->isNull() || m_dm.MttDs->isNull() || m_dm.MttDk->isNull();
+    if (ordersDate) PageControl->setCurrentIndex(OrdersPage);
     if (m_dm.MttDz->isNull()) {
         edit = Notebook1->currentWidget() == PagePrikaz2 ? DBEditDz2 : DBEditDz;
         if (Notebook1->currentWidget() == PageTisky) {
@@ -981,7 +968,7 @@ void TEmtfForm::showMissingDate()
         edit = m_dm.MttDs->isNull() ? DBEditDs : DBEditDk;
     } else if (m_dm.MttDzh->isNull() || m_dm.MttDkh->isNull()) {
         PageControl->setCurrentIndex(ObligationsPage);
-        edit = m_dm.MttDzh->isNull() ? DBEditDzh : DBEditDkh;
+        ObligationsPageBody->focusMissingPeriod();
     }
     if (edit) edit->setFocus(Qt::OtherFocusReason);
 }

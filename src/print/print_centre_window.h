@@ -44,6 +44,7 @@ class WindowPlace;
 
 namespace print {
 
+class ObligationReportsPage;
 class TPrevForm;
 
 // The print centre ("Tisk"): the one window from which everything is printed. Its orders page
@@ -81,6 +82,16 @@ public:
 
     // Opens the unpaid list once the window is first activated (after moving obligations).
     void askForUnpaidList() { m_unpaidRequested = true; }
+
+    // Runs a report of one of the pages (steps 1 to 9 and 11 of the sequence): the settings
+    // saved, Mtt posted through its date checks (missingDate runs after a refusal), the report
+    // prepared, previewed or printed (with the fax printer and its question when asked), the
+    // printer and font restored. True when the report was shown or printed.
+    bool runPageReport(bool print, const std::function<PrintOutput(const PrintOptions &)> &prepare, bool faxQuestion,
+                       const std::function<void()> &missingDate);
+
+    // After a refused date check: the page with the empty date, the focus in it.
+    void showMissingDate();
 
     // Hooks for tests and for the windows of other subsystems.
     // The preview window used (default: the program's one, PrevForm, or a window of our own).
@@ -137,11 +148,8 @@ public:
     ui::TDBEditz *DBEditVl3 = nullptr;
     ui::TDBEditz *DBEditKop3 = nullptr;
     ui::TDBCheckBoxz *DBCheckBoxPk3 = nullptr;
-    // The obligations page: the period of the obligation reports (the reports come with it).
-    ui::PickLabel *LabelOdh = nullptr;
-    ui::TDBEditz *DBEditDzh = nullptr;
-    ui::PickLabel *LabelDoh = nullptr;
-    ui::TDBEditz *DBEditDkh = nullptr;
+    // The obligations page.
+    ObligationReportsPage *ObligationsPageBody = nullptr;
     QPushButton *ModifikaceButton = nullptr;
     QPushButton *NahledButton = nullptr;
     QPushButton *TiskButton = nullptr;
@@ -210,7 +218,6 @@ private:
     void Banka();
     void closingChosen(QAction *action);
     void showClosingMenu(int node);
-    void showMissingDate();
     void printerChosen(int index);
     void printerSetup();
     void fillPrinterLists();
@@ -218,7 +225,7 @@ private:
     void clearPictureHistory();
     void readControls();
     void updateTransferPage();
-    void runReport(Mode mode, int node, const QString &rememberedPrinter);
+
     bool sendToPrinter(const PrintOutput &output, const QString &printer);
     bool settleFocusedEdit();
 

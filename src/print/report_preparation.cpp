@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "platform/db/formats.h"
+#include "platform/report/report_csv.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_engine.h"
 
@@ -216,28 +217,6 @@ PrintOutput printOrders(data::TDM1 &dm, int node, const PrintOptions &options, c
     return out;
 }
 
-// Runs a list layout over a query with the statement given (parameters :ds and :dk bound to
-// the period of Mtt when the statement names them).
-PrintOutput printList(data::TDM1 &dm, report::ReportLayout &layout, db::Query &query, const QString &sql,
-                      const PrintOptions &options, const report::PageGeometry &geometry)
-{
-    PrintOutput out;
-    copiesOf(dm, out);
-    out.bold = options.bold;
-    query.close();
-    query.clearParams();
-    query.setSql(sql);
-    if (sql.contains(QLatin1String(":ds"))) query.setParam(QStringLiteral("ds"), dm.MttDs->value());
-    if (sql.contains(QLatin1String(":dk"))) query.setParam(QStringLiteral("dk"), dm.MttDk->value());
-    QueryRelease release(query);
-    query.open();
-    finishLayout(dm, layout, out.bold);
-    report::DatasetReportData rows(&query);
-    rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
-    out.document = report::runReport(layout, &rows, geometry);
-    return out;
-}
-
 QString todayText() { return db::formatDate(data::program().today(), QStringLiteral("dd.mm.yyyy")); }
 
 PrintOutput printQueue(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)
@@ -256,6 +235,7 @@ PrintOutput printQueue(data::TDM1 &dm, const PrintOptions &options, const report
     try {
         if (!wasOpen) dm.Mban.open();
         report::DatasetReportData rows(&dm.Mban);
+        out.csv = report::csvOf(layout, rows);
         out.document = report::runReport(layout, &rows, geometry);
     } catch (...) {
         if (!wasOpen) dm.Mban.close();
@@ -304,6 +284,31 @@ std::unique_ptr<OrderReport> transferredFormOf(int tsf)
 
 } // namespace
 
+PrintOutput printListReport(data::TDM1 &dm, report::ReportLayout &layout, db::Query &query, const QString &sql,
+                            const PrintOptions &options, const report::PageGeometry &geometry)
+{
+    PrintOutput out;
+    copiesOf(dm, out);
+    out.bold = options.bold;
+    query.close();
+    query.clearParams();
+    query.setSql(sql);
+    // The settings the statements name, bound as values.
+    const std::pair<const char *, db::Field *> params[] = {{"ds", dm.MttDs},   {"dk", dm.MttDk},   {"od", dm.MttDzh},
+                                                          {"do", dm.MttDkh},  {"c1", dm.MttPcc1}, {"c2", dm.MttPcc2},
+                                                          {"na", dm.MttNah}};
+    for (const auto &[name, field] : params)
+        if (sql.contains(QLatin1Char(':') + QLatin1String(name))) query.setParam(QString::fromLatin1(name), field->value());
+    QueryRelease release(query);
+    query.open();
+    finishLayout(dm, layout, out.bold);
+    report::DatasetReportData rows(&query);
+    rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
+    out.csv = report::csvOf(layout, rows);
+    out.document = report::runReport(layout, &rows, geometry);
+    return out;
+}
+
 PrintOutput printNode(data::TDM1 &dm, int node, const PrintOptions &options, const report::PageGeometry &geometry)
 {
     if (!isReportNode(node)) throw std::invalid_argument("not a report node");
@@ -313,7 +318,7 @@ PrintOutput printNode(data::TDM1 &dm, int node, const PrintOptions &options, con
     std::unique_ptr<report::ReportLayout> layout = listLayoutOf(node);
     if (options.ceFonts) layout->convertFontsToCE();
     db::Query &query = node == 9 ? static_cast<db::Query &>(dm.MkfQr) : dm.MbzQr;
-    return printList(dm, *layout, query, listStatement(node), options, geometry);
+    return printListReport(dm, *layout, query, listStatement(node), options, geometry);
 }
 
 PrintOutput printTransferredOrder(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)
@@ -357,7 +362,7 @@ PrintOutput printPeriodicOverview(data::TDM1 &dm, const PrintOptions &options, c
     DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
     TRkdppReport layout;
     if (options.ceFonts) layout.convertFontsToCE();
-    return printList(dm, layout, dm.MbzQr, QStringLiteral("Select * From Mbz order by Spl, Vm"), options, geometry);
+    return printListReport(dm, layout, dm.MbzQr, QStringLiteral("Select * From Mbz order by Spl, Vm"), options, geometry);
 }
 
 PrintOutput printQueueGroups(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)
@@ -365,7 +370,7 @@ PrintOutput printQueueGroups(data::TDM1 &dm, const PrintOptions &options, const 
     TRban1Report layout;
     if (options.ceFonts) layout.convertFontsToCE();
     layout.QRLabelDatum->text = todayText();
-    return printList(dm, layout, dm.MbanQr, QStringLiteral("Select * From Mban order by M1, Rd"), options, geometry);
+    return printListReport(dm, layout, dm.MbanQr, QStringLiteral("Select * From Mban order by M1, Rd"), options, geometry);
 }
 
 } // namespace print

@@ -5,12 +5,17 @@
 
 #include "platform/report/report_document.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QDate>
 #include <QString>
 
 namespace data {
 class TDM1;
+}
+
+namespace db {
+class Query;
 }
 
 namespace print {
@@ -44,6 +49,7 @@ struct PrintOutput {
     bool bold = false;              // the font choice the report printed with
     int printerCopies = 1;          // copies the printer makes: Mtt.Kop with Mtt.Pk, else 1
     int printRuns = 1;              // times the report is sent: 1 with Mtt.Pk, else Mtt.Kop
+    QByteArray csv;                 // the rows of a list as CSV (empty for forms)
 };
 
 // The decimal separator of printed amounts, "," or ".", for the life of the object.
@@ -96,6 +102,13 @@ bool postPrintRunSettings(data::TDM1 &dm);
 // Throws db::DbError when the data cannot be read; std::invalid_argument for other nodes.
 PrintOutput printNode(data::TDM1 &dm, int node, const PrintOptions &options,
                       const report::PageGeometry &geometry = report::PageGeometry::a4());
+
+// Runs a list layout over a query with the statement given; the statement's parameters are
+// bound to the print settings they name (:ds, :dk the period of the book of orders; :od, :do
+// the period of the obligation reports; :c1, :c2 the number range; :na the supplier). The
+// query is closed again afterwards.
+PrintOutput printListReport(data::TDM1 &dm, report::ReportLayout &layout, db::Query &query, const QString &sql,
+                            const PrintOptions &options, const report::PageGeometry &geometry = report::PageGeometry::a4());
 
 // Re-prints the current transferred order (Pmdf) with the settings stored with it, on the
 // form of its Tsf. A form type without a form gives a document without pages.

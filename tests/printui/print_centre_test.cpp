@@ -5,6 +5,7 @@
 
 #include "print/preview_window.h"
 #include "print/print_centre.h"
+#include "print/obligations_page_window.h"
 #include "print/print_centre_window.h"
 #include "print/split_window.h"
 #include "print/unpaid_window.h"
@@ -282,7 +283,7 @@ TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItI
     EXPECT_EQ(preview(1), -1);
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - závazky"));
     EXPECT_EQ(form->PageControl->currentIndex(), print::TEmtfForm::ObligationsPage);
-    EXPECT_EQ(focused(), form->DBEditDkh);
+    EXPECT_TRUE(focused() == form->ObligationsPageBody->DBEditDkh || focused() == form->ObligationsPageBody->DBEditDkh1);
     ui::typeText(QStringLiteral("31.12."));
     form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
     EXPECT_GE(preview(1), 1);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -110,6 +111,12 @@ public:
     ReportLayout &operator=(const ReportLayout &) = delete;
 
     QString title;                   // the print job's name
+    // The columns of the list as CSV (caption, field), in their order; none for forms.
+    struct CsvColumn {
+        QString caption;
+        QString field;
+    };
+    std::vector<CsvColumn> csvColumns;
     LayoutFont font;                   // the report font of every element without its own
     double leftMarginMm = 0;
     // With no rows the detail bands are still processed once (their conditions decide).

@@ -1,0 +1,435 @@
+// The reports of the book of obligations and the queries behind the "Závazky" page.
+#include "obligation_reports.h"
+
+#include "data/data_module.h"
+#include "layout_rows.h"
+#include "report_preparation.h"
+
+#include "platform/report/report_csv.h"
+#include "platform/report/report_data.h"
+#include "platform/report/report_engine.h"
+
+namespace print {
+
+
+using report::BandKind;
+using report::ReportData;
+
+namespace {
+
+const char *const kDashes = "-------------------------------------------------------------------------";
+const char *const kDots = ".........................................................................";
+const char *const kEquals = "=========================================================================";
+
+struct NodeInfo {
+    const char *caption;
+    bool root;
+};
+const NodeInfo kNodes[] = {
+    {"Kniha závazků", true},
+    {"Úvodní strana knihy závazků", false},
+    {"Kniha závazků podle datumu", false},
+    {"Kniha závazků podle pořadového čísla", false},
+    {"Závazky", true},
+    {"Závazky celkem", false},
+    {"Neuhrazené závazky", false},
+    {"Částečně uhrazené závazky", false},
+    {"Přeplacené závazky", false},
+    {"Závazky - podle dodavatele", true},
+    {"Závazky celkem", false},
+    {"Neuhrazené závazky", false},
+    {"Částečně uhrazené závazky", false},
+    {"Přeplacené závazky", false},
+    {"Další tisky", true},
+    {"Zakázky celkem", false},
+    {"Neuhrazené zakázky", false},
+    {"Částečně uhrazené zakázky", false},
+    {"Seznam dodavatelů", false},
+};
+
+// The title band shared by the lists: the letter-spaced title in a double box, the period
+// "od … do …" under it and, for the reports by supplier, the supplier.
+void addTitle(report::ReportLayout &layout, const char *letterSpaced, bool period, bool supplier)
+{
+    const int height = supplier ? 102 : (period ? 85 : 68);
+    report::Band &title = layout.addBand(BandKind::Title, height, QStringLiteral("TitleBand"));
+    const int width = int(QString::fromUtf8(letterSpaced).size()) * 9;
+    addRows(title, {{38, 24, 653, 37, 'R'}, {41, 27, 647, 31, 'R'}});
+    title.text(std::max(45, (729 - width) / 2), 34, width, 17, QString::fromUtf8(letterSpaced));
+    if (period)
+        addRows(title, {
+                           {243, 68, 18, 17, 'T', "od"},
+                           {270, 68, 90, 17, 'F', "Mtt.Dzh"},
+                           {396, 68, 18, 17, 'T', "do"},
+                           {423, 68, 90, 17, 'F', "Mtt.Dkh"},
+                       });
+    if (supplier) addRows(title, {{36, 85, 90, 17, 'T', "dodavatel"}, {135, 85, 441, 17, 'F', "Mtt.Nah"}});
+}
+
+report::Alignment alignmentOf(char a)
+{
+    return a == 'R' ? report::Alignment::Right : (a == 'C' ? report::Alignment::Center : report::Alignment::Left);
+}
+
+} // namespace
+
+int obligationNodeCount() { return int(std::size(kNodes)); }
+
+QString obligationNodeCaption(int node)
+{
+    return node >= 0 && node < obligationNodeCount() ? QString::fromUtf8(kNodes[node].caption) : QString();
+}
+
+bool isObligationRoot(int node) { return node >= 0 && node < obligationNodeCount() && kNodes[node].root; }
+
+bool isObligationReportNode(int node) { return node >= 0 && node < obligationNodeCount() && !kNodes[node].root; }
+
+// --- layouts ---------------------------------------------------------------------------------
+
+TRusReport::TRusReport()
+{
+    title = QStringLiteral("Úvodní strana knihy závazků");
+    printIfEmpty = true;
+    report::Band &page = addBand(BandKind::Title, 1000, QStringLiteral("TitleBand"));
+    addRows(page, {
+                      {20, 20, 690, 960, 'R'},
+                      {23, 23, 684, 954, 'R'},
+                      {200, 200, 329, 57, 'R'},
+                      {203, 203, 323, 51, 'R'},
+                      {248, 220, 234, 17, 'T', "K N I H A   Z Á V A Z K Ů"},
+                      {243, 290, 18, 17, 'T', "od"},
+                      {270, 290, 90, 17, 'F', "Mtt.Dzh"},
+                      {396, 290, 18, 17, 'T', "do"},
+                      {423, 290, 90, 17, 'F', "Mtt.Dkh"},
+                      {126, 450, 45, 17, 'T', "Firma"},
+                      {198, 450, 441, 17, 'F', "Mtt.Fa"},
+                      {198, 467, 441, 17, 'F', "Mtt.Ul"},
+                      {198, 484, 63, 17, 'F', "Mtt.Psc"},
+                      {270, 484, 369, 17, 'F', "Mtt.Mi"},
+                      {126, 518, 27, 17, 'T', "IČO"},
+                      {198, 518, 90, 17, 'F', "Mtt.Ico"},
+                      {126, 535, 27, 17, 'T', "DIČ"},
+                      {198, 535, 180, 17, 'F', "Mtt.Dic"},
+                      {63, 900, 603, 17, 'F', "Mtt.T"},
+                  });
+}
+
+TRkdReport::TRkdReport()
+{
+    title = QStringLiteral("Kniha závazků");
+    report::Band &head = addBand(BandKind::PageHeader, 102, QStringLiteral("PageHeaderBand"));
+    addRows(head, {
+                      {36, 0, 657, 17, 'T', kEquals},
+                      {36, 17, 117, 17, 'T', "KNIHA ZÁVAZKŮ"},
+                      {36, 34, 657, 17, 'T', kEquals},
+                      {36, 51, 27, 17, 'K', "poř."},
+                      {81, 51, 45, 17, 'K', "datum"},
+                      {153, 51, 45, 17, 'K', "číslo"},
+                      {252, 51, 72, 17, 'K', "dodavatel"},
+                      {450, 51, 54, 17, 'K', "částka", 'R'},
+                      {522, 51, 45, 17, 'K', "datum"},
+                      {576, 51, 54, 17, 'K', "zaplaceno"},
+                      {639, 51, 54, 17, 'K', "doklad"},
+                      {36, 68, 36, 17, 'K', "číslo"},
+                      {81, 68, 45, 17, 'K', "přijetí"},
+                      {153, 68, 45, 17, 'K', "faktury"},
+                      {441, 68, 63, 17, 'K', "uhrazeno", 'R'},
+                      {522, 68, 54, 17, 'K', "splatnosti"},
+                      {576, 68, 27, 17, 'K', "dne"},
+                      {639, 68, 54, 17, 'K', "číslo"},
+                      {36, 85, 657, 17, 'T', kEquals},
+                  });
+    QRSysData1 = &head.add(report::ElementKind::PageNumber, 567, 17, 126, 17);
+    QRSysData1->name = QStringLiteral("QRSysData1");
+    QRSysData1->text = QStringLiteral("stránka %1");
+    QRSysData1->alignment = report::Alignment::Right;
+    auto small = [](report::Band &band, int x, int w, const char *field, char align = 'L') {
+        report::Element &e = band.field(x, 0, w, 17, QString::fromLatin1(field), alignmentOf(align));
+        e.font = report::LayoutFont{QStringLiteral("Courier New"), 9, true};
+    };
+    report::Band &line1 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand1"));
+    line1.printIf = [](const ReportData &d) { return d.rowCount() > 0; };
+    small(line1, 36, 36, "Pcc", 'R');
+    small(line1, 81, 63, "Do1");
+    small(line1, 153, 90, "Vs");
+    small(line1, 252, 180, "Na");
+    small(line1, 432, 72, "Ca", 'R');
+    small(line1, 522, 54, "Dss");
+    small(line1, 576, 54, "Dp");
+    small(line1, 639, 54, "Dc");
+    report::Band &line2 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand2"));
+    line2.printIf = [](const ReportData &d) {
+        return !d.text(QStringLiteral("Poz")).isEmpty() || d.value(QStringLiteral("Ca1")) != d.value(QStringLiteral("Ca"));
+    };
+    addRows(line2, {{153, 0, 72, 17, 'T', "poznámka"}, {234, 0, 198, 17, 'F', "Poz"}, {432, 0, 72, 17, 'F', "Ca1", 'R'}});
+    report::Band &line3 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand3"));
+    line3.printIf = [](const ReportData &d) { return d.rowCount() > 0; };
+    addRows(line3, {{36, 0, 657, 17, 'T', kDashes}});
+    csvColumns = {{QStringLiteral("poř. číslo"), QStringLiteral("Pcc")},   {QStringLiteral("datum přijetí"), QStringLiteral("Do1")},
+                  {QStringLiteral("číslo faktury"), QStringLiteral("Vs")}, {QStringLiteral("dodavatel"), QStringLiteral("Na")},
+                  {QStringLiteral("částka"), QStringLiteral("Ca")},        {QStringLiteral("uhrazeno"), QStringLiteral("Ca1")},
+                  {QStringLiteral("datum splatnosti"), QStringLiteral("Dss")},
+                  {QStringLiteral("zaplaceno dne"), QStringLiteral("Dp")}, {QStringLiteral("doklad číslo"), QStringLiteral("Dc")},
+                  {QStringLiteral("poznámka"), QStringLiteral("Poz")}};
+}
+
+TRkd1Report::TRkd1Report()
+{
+    title = QStringLiteral("Kniha závazků");
+    addTitle(*this, "K N I H A   Z Á V A Z K Ů", false, false);
+    addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
+            {
+                {36, 17, 54, 17, 'T', "poř.č."},
+                {108, 0, 54, 17, 'T', "datum"},
+                {108, 17, 63, 17, 'T', "přijetí"},
+                {198, 17, 90, 17, 'T', "č. faktury"},
+                {315, 17, 81, 17, 'T', "dodavatel"},
+                {639, 17, 54, 17, 'T', "částka", 'R'},
+                {36, 34, 657, 17, 'T', kDashes},
+            });
+    addRows(addBand(BandKind::Detail, 17, QStringLiteral("RowBand")),
+            {
+                {36, 0, 54, 17, 'F', "Pcc", 'R'},
+                {108, 0, 81, 17, 'F', "Do1"},
+                {198, 0, 108, 17, 'F', "Vs"},
+                {315, 0, 261, 17, 'F', "Na"},
+                {585, 0, 108, 17, 'F', "Ca", 'R'},
+            });
+    csvColumns = {{QStringLiteral("poř.č."), QStringLiteral("Pcc")}, {QStringLiteral("datum přijetí"), QStringLiteral("Do1")},
+                  {QStringLiteral("č. faktury"), QStringLiteral("Vs")}, {QStringLiteral("dodavatel"), QStringLiteral("Na")},
+                  {QStringLiteral("částka"), QStringLiteral("Ca")}};
+}
+
+ObligationList::ObligationList(const Spec &spec)
+{
+    title = QString::fromUtf8(spec.reportTitle);
+    addTitle(*this, spec.letterSpaced, true, spec.supplier);
+    report::Band &head = addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand"));
+    report::Band &row = addBand(BandKind::Detail, 17, QStringLiteral("RowBand"));
+    if (spec.skipZeroCa) row.printIf = [](const ReportData &d) { return d.value(QStringLiteral("Ca")).toDouble() != 0; };
+    for (const Column &c : spec.columns) {
+        const QString caption = QString::fromUtf8(c.caption);
+        const int cw = int(caption.size()) * 9;
+        head.text(c.align == 'R' ? c.x + c.w - cw : c.x, 17, cw, 17, caption);
+        row.field(c.x, 0, c.w, 17, QString::fromLatin1(c.field), alignmentOf(c.align));
+        csvColumns.push_back({caption, QString::fromLatin1(c.field)});
+    }
+    addRows(head, {{36, 34, 657, 17, 'T', kDashes}});
+    if (spec.sumField) {
+        report::Band &sum = addBand(BandKind::Summary, 51, QStringLiteral("SummaryBand"));
+        addRows(sum, {{36, 0, 657, 17, 'T', kEquals}, {36, 17, 99, 17, 'T', "C E L K E M"}, {36, 34, 657, 17, 'T', kEquals}});
+        sum.sum(spec.sumX, 17, spec.sumW, 17, QString::fromLatin1(spec.sumField), QStringLiteral("0.00"));
+    }
+}
+
+ContractList::ContractList(const char *reportTitle, const char *letterSpaced, const char *amountCaption, const char *amountField)
+{
+    title = QString::fromUtf8(reportTitle);
+    addTitle(*this, letterSpaced, true, false);
+    const QString amount = QString::fromUtf8(amountCaption);
+    report::Band &columns = addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand"));
+    columns.text(36, 17, 54, 17, QStringLiteral("poř.č."));
+    columns.text(108, 17, 81, 17, QStringLiteral("dodavatel"));
+    columns.text(693 - int(amount.size()) * 9, 17, int(amount.size()) * 9, 17, amount);
+    addRows(columns, {{36, 34, 657, 17, 'T', kDashes}});
+    report::Band &group = addBand(BandKind::GroupHeader, 34, QStringLiteral("GroupHeaderBand"));
+    group.groupField = QStringLiteral("Czak");
+    addRows(group, {
+                       {36, 0, 72, 17, 'T', "zakázka"},
+                       {117, 0, 54, 17, 'F', "Czak", 'R'},
+                       {189, 0, 441, 17, 'F', "Nzak"},
+                       {36, 17, 657, 17, 'T', kDots},
+                   });
+    addRows(addBand(BandKind::Detail, 17, QStringLiteral("RowBand")),
+            {
+                {36, 0, 54, 17, 'F', "Pcc", 'R'},
+                {108, 0, 423, 17, 'F', "Na"},
+                {585, 0, 108, 17, 'F', amountField, 'R'},
+            });
+    report::Band &foot = addBand(BandKind::GroupFooter, 34, QStringLiteral("GroupFooterBand"));
+    foot.groupField = QStringLiteral("Czak");
+    addRows(foot, {{36, 0, 126, 17, 'T', "Celkem zakázka"}, {171, 0, 54, 17, 'F', "Czak", 'R'}});
+    foot.sum(585, 0, 108, 17, QString::fromLatin1(amountField), QStringLiteral("0.00"));
+    report::Band &sum = addBand(BandKind::Summary, 51, QStringLiteral("SummaryBand"));
+    addRows(sum, {{36, 0, 657, 17, 'T', kEquals}, {36, 17, 99, 17, 'T', "C E L K E M"}, {36, 34, 657, 17, 'T', kEquals}});
+    sum.sum(585, 17, 108, 17, QString::fromLatin1(amountField), QStringLiteral("0.00"));
+    csvColumns = {{QStringLiteral("zakázka"), QStringLiteral("Czak")}, {QStringLiteral("název zakázky"), QStringLiteral("Nzak")},
+                  {QStringLiteral("poř.č."), QStringLiteral("Pcc")},   {QStringLiteral("dodavatel"), QStringLiteral("Na")},
+                  {amount, QString::fromLatin1(amountField)}};
+}
+
+TRazReport::TRazReport()
+{
+    title = QStringLiteral("Seznam dodavatelů");
+    addTitle(*this, "S E Z N A M   D O D A V A T E L Ů", false, false);
+    addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
+            {
+                {36, 17, 81, 17, 'T', "dodavatel"},
+                {486, 17, 90, 17, 'T', "číslo účtu"},
+                {612, 17, 81, 17, 'T', "kód banky"},
+                {36, 34, 657, 17, 'T', kDashes},
+            });
+    addRows(addBand(BandKind::Detail, 34, QStringLiteral("RowBand")),
+            {
+                {36, 0, 441, 17, 'F', "Na"},
+                {486, 0, 117, 17, 'F', "Cu"},
+                {657, 0, 36, 17, 'F', "Kb"},
+                {36, 17, 657, 17, 'T', kDots},
+            });
+    csvColumns = {{QStringLiteral("dodavatel"), QStringLiteral("Na")}, {QStringLiteral("číslo účtu"), QStringLiteral("Cu")},
+                  {QStringLiteral("kód banky"), QStringLiteral("Kb")}};
+}
+
+TRkdpReport::TRkdpReport()
+{
+    title = QStringLiteral("Periodické platby");
+    addTitle(*this, "P E R I O D I C K É   P L A T B Y", false, false);
+    addRows(addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand")),
+            {
+                {45, 17, 180, 17, 'T', "periodická platba do"},
+                {450, 17, 90, 17, 'T', "v měsících"},
+                {45, 34, 630, 17, 'T', "----------------------------------------------------------------------"},
+            });
+    report::Band &row = addBand(BandKind::Detail, 34, QStringLiteral("RowBand"));
+    row.printIf = [](const ReportData &d) { return d.value(QStringLiteral("Spl")).toLongLong() > 0; };
+    addRows(row, {
+                     {54, 0, 18, 17, 'F', "Spl", 'R'},
+                     {81, 0, 9, 17, 'T', "."},
+                     {99, 0, 342, 17, 'F', "Na"},
+                     {450, 0, 216, 17, 'F', "Vm"},
+                     {45, 17, 630, 17, 'T', "......................................................................"},
+                 });
+}
+
+std::unique_ptr<report::ReportLayout> obligationLayout(int node)
+{
+    using C = ObligationList::Column;
+    const std::vector<C> base = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"přijetí", "Do1", 108, 90}, {"č. faktury", "Vs", 207, 108},
+                                 {"dodavatel", "Na", 324, 252}};
+    auto list = [&base](const char *t, const char *ls, const char *caption, const char *field, bool skipZero = false) {
+        ObligationList::Spec s;
+        s.reportTitle = t;
+        s.letterSpaced = ls;
+        s.columns = base;
+        s.columns.push_back({caption, field, 585, 108, 'R'});
+        s.sumField = field;
+        s.sumX = 585;
+        s.sumW = 108;
+        s.skipZeroCa = skipZero;
+        return std::make_unique<ObligationList>(s);
+    };
+    auto bySupplier = [](const char *t, const char *ls, const char *caption, const char *field) {
+        ObligationList::Spec s;
+        s.reportTitle = t;
+        s.letterSpaced = ls;
+        s.supplier = true;
+        s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"datum přijetí", "Do1", 108, 117}, {"poznámka", "Poz", 243, 333},
+                     {caption, field, 585, 108, 'R'}};
+        s.sumField = field;
+        s.sumX = 585;
+        s.sumW = 108;
+        return std::make_unique<ObligationList>(s);
+    };
+    switch (node) {
+    case 1: return std::make_unique<TRusReport>();
+    case 2:
+    case 3: return std::make_unique<TRkdReport>();
+    case 5: return list("Závazky celkem", "Z Á V A Z K Y   C E L K E M", "částka", "Ca");
+    case 6: return list("Neuhrazené závazky", "N E U H R A Z E N É   Z Á V A Z K Y", "částka", "Ca", true);
+    case 7: return list("Částečně uhrazené závazky", "Č Á S T E Č N Ě   U H R A Z E N É   Z Á V A Z K Y", "zbývá zaplatit", "Ca2");
+    case 8: return list("Přeplacené závazky", "P Ř E P L A C E N É   Z Á V A Z K Y", "přeplaceno", "Ca3");
+    case 10: return bySupplier("Závazky celkem - podle dodavatele", "Z Á V A Z K Y   C E L K E M", "částka", "Ca");
+    case 11: return bySupplier("Neuhrazené závazky - podle dodavatele", "N E U H R A Z E N É   Z Á V A Z K Y", "částka", "Ca");
+    case 12:
+        return bySupplier("Částečně uhrazené závazky - podle dodavatele", "Č Á S T E Č N Ě   U H R A Z E N É   Z Á V A Z K Y",
+                          "zbývá zaplatit", "Ca2");
+    case 13:
+        return bySupplier("Přeplacené závazky - podle dodavatele", "P Ř E P L A C E N É   Z Á V A Z K Y", "přeplaceno", "Ca3");
+    case 15: return std::make_unique<ContractList>("Zakázky celkem", "Z A K Á Z K Y   C E L K E M", "částka", "Ca");
+    case 16: return std::make_unique<ContractList>("Neuhrazené zakázky", "N E U H R A Z E N É   Z A K Á Z K Y", "částka", "Ca");
+    case 17:
+        return std::make_unique<ContractList>("Částečně uhrazené zakázky", "Č Á S T E Č N Ě   U H R A Z E N É   Z A K Á Z K Y",
+                                              "zbývá zaplatit", "Ca2");
+    case 18: return std::make_unique<TRazReport>();
+    default: return nullptr;
+    }
+}
+
+QString obligationStatement(int node)
+{
+    const QString period = QStringLiteral("Select * From Mkd where Do1 >= :od and Do1 <= :do");
+    const QString partly = QStringLiteral(" and Ca1 < Ca and Ca1 > 0");
+    const QString supplier = QStringLiteral(" and Na = :na");
+    const QString byNumber = QStringLiteral(" order by Pcc");
+    const QString byContract = QStringLiteral(" order by Czak, Pcc");
+    switch (node) {
+    case 2:
+    case 5: return period + byNumber;
+    case 3: return QStringLiteral("Select * From Mkd where Pcc >= :c1 and Pcc <= :c2") + byNumber;
+    case 6: return period + QStringLiteral(" and Ca1 = 0") + byNumber;
+    case 7: return period + partly + byNumber;
+    case 8: return period + QStringLiteral(" and Ca1 > Ca") + byNumber;
+    case 10: return period + supplier + byNumber;
+    case 11: return period + supplier + QStringLiteral(" and Ca1 = 0") + byNumber;
+    case 12: return period + partly + supplier + byNumber;
+    case 13: return period + QStringLiteral(" and Ca1 > Ca") + supplier + byNumber;
+    case 15: return period + QStringLiteral(" and Czak > 0") + byContract;
+    case 16: return period + QStringLiteral(" and Czak > 0 and Ca1 = 0") + byContract;
+    case 17: return period + QStringLiteral(" and Czak > 0") + partly + byContract;
+    case 18: return QStringLiteral("Select * From Maz order by Na");
+    default: return {};
+    }
+}
+
+// --- preparation -----------------------------------------------------------------------------
+
+PrintOutput printObligationNode(data::TDM1 &dm, int node, const PrintOptions &options,
+                                       const report::PageGeometry &geometry)
+{
+    if (!isObligationReportNode(node)) throw std::invalid_argument("not an obligation report node");
+    DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
+    std::unique_ptr<report::ReportLayout> layout = obligationLayout(node);
+    if (options.ceFonts) layout->convertFontsToCE();
+    if (auto *book = dynamic_cast<TRkdReport *>(layout.get())) book->QRSysData1->visible = dm.MttStrc->asBoolean();
+    if (node == 1) {
+        // The title page prints the settings record only.
+        PrintOutput out;
+        const int copies = std::max<qint64>(1, dm.MttKop->asInteger());
+        out.printerCopies = dm.MttPk->asBoolean() ? copies : 1;
+        out.printRuns = dm.MttPk->asBoolean() ? 1 : copies;
+        out.bold = options.bold;
+        layout->setBold(out.bold);
+        layout->leftMarginMm = double(dm.MttVl->asInteger());
+        report::DatasetReportData rows(&dm.Mtt);
+        rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
+        out.document = report::runReport(*layout, &rows, geometry);
+        return out;
+    }
+    if (node == 3) {
+        // The number range must be two numbers; otherwise the report does not appear.
+        if (dm.MttPcc1->isNull() || dm.MttPcc2->isNull()) return {};
+    }
+    db::Query &query = node == 18 ? static_cast<db::Query &>(dm.MazQr) : dm.MkdQr;
+    return printListReport(dm, *layout, query, obligationStatement(node), options, geometry);
+}
+
+PrintOutput printObligationBook(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)
+{
+    DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
+    TRkd1Report layout;
+    if (options.ceFonts) layout.convertFontsToCE();
+    return printListReport(dm, layout, dm.MkdQr, QStringLiteral("Select * From Mkd order by Pcc desc"), options,
+                                  geometry);
+}
+
+PrintOutput printSupplierOverview(data::TDM1 &dm, const PrintOptions &options,
+                                         const report::PageGeometry &geometry)
+{
+    DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
+    TRkdpReport layout;
+    if (options.ceFonts) layout.convertFontsToCE();
+    return printListReport(dm, layout, dm.MazQr, QStringLiteral("Select * From Maz order by Spl, Vm"), options,
+                                  geometry);
+}
+
+} // namespace print
