@@ -18,6 +18,8 @@
 #include "obligations/contracts_window.h"
 #include "obligations/obligation_entry_window.h"
 #include "obligations/supplier_book_window.h"
+#include "obligations/supplier_pick_window.h"
+#include "print/obligations_page_window.h"
 
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
@@ -63,6 +65,10 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
     window.setCommand(QStringLiteral("Nastaventisku1"), [&window, &dm]() { print::VyberTisk1(dm, 1, &window); });
     orders::setPrintCentreOpener([&dm](int page, QWidget *parent) { print::VyberTisku1(dm, page, parent); });
     orders::setPeriodicOverview([&dm](QWidget *parent) { print::showPeriodicOverview(dm, parent); });
+    window.setCommand(QStringLiteral("Tisk3"), [&window, &dm]() { print::VyberTisku1(dm, 3, &window); });
+    print::setSupplierPicker([&dm](QWidget *parent) { return obligations::pickSupplier(dm, parent, true); });
+    obligations::setBookPreview([&dm](QWidget *parent) { print::TiskF10(dm, parent); });
+    obligations::setPeriodicOverview([&dm](QWidget *parent) { print::showSupplierOverview(dm, parent); });
     print::setProgramSettingsOpener([&dm](QWidget *parent) { Modifikaceprogramu1Click(dm, parent); });
     window.setCommand(QStringLiteral("Zpisnovchzvazk1"), [&window, &dm]() { obligations::Zpisnovchzvazk1Click(dm, &window); });
     window.setCommand(QStringLiteral("Zpiszvazkperiodickplatby1"),

@@ -2,6 +2,7 @@
 
 #include "preview_window.h"
 #include "print_centre.h"
+#include "obligation_reports.h"
 #include "obligations_page_window.h"
 #include "print_progress_window.h"
 #include "run_closing.h"
@@ -1355,7 +1356,10 @@ void VyberTisku1(data::TDM1 &dm, int pageChoice, QWidget *parent, bool askUnpaid
     if (accepted) orders::Platby1(dm, true, parent);
 }
 
-void showPeriodicOverview(data::TDM1 &dm, QWidget *parent)
+namespace {
+
+// Shows a prepared list in the program's preview window (outside the print centre).
+void showList(data::TDM1 &dm, QWidget *parent, const std::function<PrintOutput(const PrintOptions &)> &prepare)
 {
     auto store = openSettings();
     PrintSettings settings = loadPrintSettings(*store);
@@ -1368,15 +1372,33 @@ void showPeriodicOverview(data::TDM1 &dm, QWidget *parent)
     }
     try {
         HourglassCursor hourglass;
-        preview->setOutput(printPeriodicOverview(dm, PrintOptions::fromSettings(settings)));
+        preview->setOutput(prepare(PrintOptions::fromSettings(settings)));
     } catch (const db::DbError &e) {
         ui::Msg::error(e.message(), parent);
         return;
     }
+    (void)dm;
     preview->setStatusText(QStringLiteral("Budou vytištěny všechny stránky."));
     preview->setSettingsStore(store.get());
     preview->exec();
     preview->setSettingsStore(nullptr);
+}
+
+} // namespace
+
+void showPeriodicOverview(data::TDM1 &dm, QWidget *parent)
+{
+    showList(dm, parent, [&dm](const PrintOptions &o) { return printPeriodicOverview(dm, o); });
+}
+
+void TiskF10(data::TDM1 &dm, QWidget *parent)
+{
+    showList(dm, parent, [&dm](const PrintOptions &o) { return printObligationBook(dm, o); });
+}
+
+void showSupplierOverview(data::TDM1 &dm, QWidget *parent)
+{
+    showList(dm, parent, [&dm](const PrintOptions &o) { return printSupplierOverview(dm, o); });
 }
 
 void VyberTisk1(data::TDM1 &dm, int mode, QWidget *parent)

@@ -265,6 +265,10 @@ void VyberTisk1(data::TDM1 &dm, int mode, QWidget *parent = nullptr);
 
 // The overview of periodic payments in the preview (before the payment window, with Zpp).
 void showPeriodicOverview(data::TDM1 &dm, QWidget *parent = nullptr);
+// TiskF10: the whole book of obligations in the preview, newest first (Ctrl+F10, "&Kniha").
+void TiskF10(data::TDM1 &dm, QWidget *parent = nullptr);
+// The overview of periodic suppliers in the preview (before periodic obligation entry).
+void showSupplierOverview(data::TDM1 &dm, QWidget *parent = nullptr);
 
 // Links to windows made elsewhere: the program settings window with everything its closing
 // re-applies, and the electronic transfer queue of "&Banka" (without it the button stays
