@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -65,12 +66,15 @@ protected:
 
 private:
     QString section() const;
+    void placeFrameAt(QPoint p);
+    void noteFrame();
     QWidget *m_window;
     QString m_name;
     QPoint m_narrow, m_wide;
     ReadWhen m_when;
     QString m_section;
     bool m_onlyNormal = false;
+    std::optional<QPoint> m_framePos; // where the window's frame was last seen
 };
 
 } // namespace ui
