@@ -45,6 +45,7 @@ constexpr int kFetchAfter = 64;    // and below it (a page and more)
 constexpr int kCacheLimit = 4096;  // lines kept before the cache starts afresh
 constexpr int kMeasuredLines = 40; // lines whose texts size the columns
 constexpr int kCellPadding = 10;   // a cell's margins beside its text
+constexpr int kTitlePadding = 6;   // the least a header section keeps beside its title
 
 } // namespace
 
@@ -338,6 +339,7 @@ private:
         if (!ds || before.state == db::DatasetState::Inactive || linesBefore != rowCount()) {
             beginResetModel();
             endResetModel();
+            m_grid->linesChanged();
         } else if (rowCount() > 0) {
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         }
@@ -473,8 +475,10 @@ void TDBGrid::applyColumnWidths()
         }
         content = std::max(content, fm.horizontalAdvance(QLatin1Char('0')) * 3);
         m_natural.push_back(std::max(content + kCellPadding, title));
-        m_least.push_back(std::min(m_natural.back(), std::max(title, fm.horizontalAdvance(QLatin1Char('0')) * 4 + kCellPadding)));
+        m_least.push_back(std::min(m_natural.back(), std::max(fm.horizontalAdvance(m_model->title(i)) + kTitlePadding,
+                                                              fm.horizontalAdvance(QLatin1Char('0')) * 4 + kCellPadding)));
     }
+    m_measuredEmpty = lines == 0;
     fitColumns();
 }
 
@@ -498,6 +502,12 @@ void TDBGrid::fitColumns()
         }
         setColumnWidth(i, w);
     }
+}
+
+void TDBGrid::linesChanged()
+{
+    // Columns sized while there were no lines take the width of the first ones read.
+    if (m_measuredEmpty && isVisible() && m_model->rowCount() > 0 && !(dataset() && dataset()->isEditing())) applyColumnWidths();
 }
 
 void TDBGrid::showEvent(QShowEvent *e)

@@ -75,6 +75,8 @@ private:
     void followDataset();
     void applyColumnWidths();
     void fitColumns();
+    void linesChanged();
+    bool m_measuredEmpty = false;
     std::vector<int> m_natural, m_least; // column widths by contents, and the least they give up to
     DatasetModel *m_model; // a child of the grid
     bool m_readOnly = false;

@@ -32,7 +32,10 @@ QPoint &seenFrameOffset()
 
 bool hasFrame(const QWidget *w)
 {
-    return w->testAttribute(Qt::WA_WState_Created) && w->isVisible() && w->frameGeometry() != w->geometry();
+    // Offscreen windows (tests, headless runs) have no window manager and so no real frame.
+    static const bool managed = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                QGuiApplication::platformName() != QLatin1String("minimal");
+    return managed && w->testAttribute(Qt::WA_WState_Created) && w->isVisible() && w->frameGeometry() != w->geometry();
 }
 
 QPoint frameOffset(const QWidget *except)
@@ -115,9 +118,16 @@ void WindowPlace::save()
     ini::IniFile f(path);
     if (!f.load()) return;
     // While a window is being hidden its frame may already be gone (the window manager takes
-    // it back as the window is unmapped): the place is then where its frame was last seen.
+    // it back as the window is unmapped), or the toolkit may not have learnt it yet.
     noteFrame();
-    const QPoint p = hasFrame(m_window) || !m_framePos ? m_window->pos() : *m_framePos;
+    QPoint p = m_window->pos();
+    if (!hasFrame(m_window)) {
+        // Unframed as far as the toolkit knows: where its frame was last seen, or else where
+        // a frame of the program's windows puts it around its client area.
+        const QPoint offset = seenFrameOffset();
+        if (m_framePos) p = *m_framePos;
+        else if (offset.x() >= 0 && offset.y() >= 0 && m_window->testAttribute(Qt::WA_WState_Created)) p = m_window->geometry().topLeft() - offset;
+    }
     f.setInteger(section(), topKey(), p.y());
     f.setInteger(section(), leftKey(), p.x());
     f.save();
