@@ -2,9 +2,9 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
