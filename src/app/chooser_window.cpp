@@ -4,8 +4,10 @@
 #include "platform/db/errors.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/window_tools.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 namespace app {
 
 namespace {
+constexpr int kHeaderPadding = 12; // a header section's margins beside its title
 QString rootIniPath(const QString &dataRoot) { return QDir(dataRoot).filePath(QStringLiteral("Orvidan.ini")); }
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {
@@ -50,9 +53,11 @@ TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, Q
     QFont bold = DBGridAuto1->horizontalHeader()->font();
     bold.setBold(true);
     DBGridAuto1->horizontalHeader()->setFont(bold);
-    DBGridAuto1->setColumnWidth(0, 40);
-    DBGridAuto1->setColumnWidth(1, 164);
-    DBGridAuto1->setColumnWidth(2, 47);
+    // At least the designed widths, and never narrower than the bold titles.
+    const int designed[3] = {40, 164, 47};
+    const QFontMetrics titles(bold);
+    for (int i = 0; i < 3; ++i)
+        DBGridAuto1->setColumnWidth(i, std::max(designed[i], titles.horizontalAdvance(DBGridAuto1->horizontalHeaderItem(i)->text()) + kHeaderPadding));
     DBGridAuto1->verticalHeader()->hide();
     DBGridAuto1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridAuto1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -90,6 +95,10 @@ TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, Q
     azenvlastn1 = menu->addAction(QStringLiteral("Řazení - &vlastní"));
     azenvlastn1->setCheckable(true);
     azenvlastn1->setStatusTip(QStringLiteral("Vlastní seřazení Příkazů do banky"));
+    auto *ordering = new QActionGroup(menu); // one of the two: drawn as radio items
+    ordering->setExclusive(true);
+    ordering->addAction(azenautomaticky1);
+    ordering->addAction(azenvlastn1);
     menu->addSeparator();
     QAction *positions = menu->addAction(QStringLiteral("Změnit &pozice Příkazů do banky"));
     positions->setStatusTip(QStringLiteral("Stiskněte, pokud chcete změnit pořadí"));
@@ -252,8 +261,7 @@ void TAuto1Form::newDataSet()
     const std::optional<int> position = own && current() ? std::optional<int>(current()->pozice) : std::nullopt;
     const int number = m_registry.newNumber();
     const std::optional<QString> name = newDataSetDialog ? newDataSetDialog(number) : std::nullopt;
-    if (!name) return;
-    if (!ui::Msg::confirm(QStringLiteral("Opravdu chcete vytvořit nové Velorad %1 ?").arg(*name), this)) return;
+    if (!name) return; // the dialog asked "Opravdu chcete vytvořit …" while it was open
     int created = 0;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -368,6 +376,7 @@ std::optional<QString> askPassword(QWidget *parent)
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au4Form"));
     d.setWindowTitle(QStringLiteral("Zadejte heslo"));
+    ui::fitTitle(&d);
     auto *edit = new QLineEdit(&d);
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(data::DatasetRegistry::kPasswordLength);
@@ -387,6 +396,7 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent)
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au2Form"));
     d.setWindowTitle(QStringLiteral("Nové Velorad"));
+    ui::fitTitle(&d);
     auto *label = new QLabel(QStringLiteral("Název (číslo %1):").arg(number), &d);
     auto *name = new QLineEdit(&d);
     name->setObjectName(QStringLiteral("DBEditVozidlo"));
@@ -402,7 +412,14 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent)
     auto *go = new QPushButton(QStringLiteral("&Příkazy"), &d);
     go->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Zavřít"), &d);
-    QObject::connect(go, &QPushButton::clicked, &d, &QDialog::accept);
+    // The question is asked with the dialog still open: "Ne" returns to it, name kept.
+    QObject::connect(go, &QPushButton::clicked, &d, [&d, name]() {
+        if (ui::Msg::confirm(QStringLiteral("Opravdu chcete vytvořit nové Velorad %1 ?").arg(name->text().trimmed()), &d)) {
+            d.accept();
+            return;
+        }
+        name->setFocus();
+    });
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     auto *l = new QVBoxLayout(&d);
     l->addWidget(label);
@@ -422,6 +439,7 @@ std::optional<QString> askRename(int number, const QString &current, QWidget *pa
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au1Form"));
     d.setWindowTitle(QStringLiteral("Název příkazů do banky č. %1").arg(number));
+    ui::fitTitle(&d);
     auto *edit = new QLineEdit(current, &d);
     edit->setMaxLength(data::DatasetRegistry::kNameLength);
     auto *ok = new QPushButton(QStringLiteral("&OK"), &d);
@@ -439,6 +457,7 @@ std::optional<QString> askPasswordChange(const QString &name, const QString &sto
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au3Form"));
     d.setWindowTitle(QStringLiteral("Heslo pro Velorad %1").arg(name));
+    ui::fitTitle(&d);
     const bool has = !stored.isEmpty();
     auto *storedEdit = new QLineEdit(stored, &d);
     storedEdit->setReadOnly(true);
@@ -489,6 +508,7 @@ QStringList askPositions(const QStringList &lines, int current, QWidget *parent)
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au6Form"));
     d.setWindowTitle(QStringLiteral("Pozice Příkazů do banky"));
+    ui::fitTitle(&d);
     auto *list = new QListWidget(&d);
     list->addItems(lines);
     list->setCurrentRow(current);

@@ -249,6 +249,22 @@ void TMainForm::buildToolBar()
     }
 }
 
+QStringList TMainForm::statusPanelTexts(int panel)
+{
+    if (panel == 1) return {QStringLiteral("Nový záznam"), QStringLiteral("Výběr 99999"), QStringLiteral("99999/99999")};
+    if (panel == 2) return {QStringLiteral("EDIT")};
+    return {};
+}
+
+int TMainForm::statusPanelWidth(const QLabel *panel, int index)
+{
+    // The text, the label's indent beside a frame (half an "x") and the frame on both sides.
+    const QFontMetrics fm = panel->fontMetrics();
+    int text = 0;
+    for (const QString &t : statusPanelTexts(index)) text = std::max(text, fm.horizontalAdvance(t));
+    return text + fm.horizontalAdvance(QLatin1Char('x')) + 2 * panel->frameWidth() + 4;
+}
+
 void TMainForm::buildStatusBar()
 {
     const int widths[4] = {506, 75, 35, 0};
@@ -256,7 +272,11 @@ void TMainForm::buildStatusBar()
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_panels[i]->setFixedWidth(widths[i]);
-        if (i == 1 || i == 2) m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i == 1 || i == 2) {
+            // The record counter and the edit mark: at least wide enough for their longest texts.
+            m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            m_panels[i]->setFixedWidth(std::max(widths[i], statusPanelWidth(m_panels[i], i)));
+        }
         statusBar()->addWidget(m_panels[i]);
     }
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -286,7 +306,8 @@ void TMainForm::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     const int w = statusBar()->width();
-    m_panels[0]->setFixedWidth(w <= 450 ? 324 : w - 126);
+    const int others = m_panels[1]->width() + m_panels[2]->width() + 16;
+    m_panels[0]->setFixedWidth(w <= 450 ? 324 : std::max(324, w - others));
 }
 
 void TMainForm::applyGeometry()

@@ -33,6 +33,8 @@ public:
     void setCaption(const QString &caption) override;
     QString panelText(int panel) const;
     int panelWidth(int panel) const;
+    // The longest texts status panels 1 and 2 show (the record counter, the edit mark).
+    static QStringList statusPanelTexts(int panel);
 
     // Menu adaptation: enables the menus when a data set is open, shows the items that
     // follow Modf.Dd and Mtt.Zak.
@@ -77,6 +79,7 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();
+    static int statusPanelWidth(const QLabel *panel, int index);
     void applyGeometry();
     void firstRunChecks();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint,

@@ -104,7 +104,9 @@ TEbzpForm::TEbzpForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
     auto *daysRow = new QHBoxLayout;
     daysRow->addWidget(DBEditP);
     daysRow->addWidget(DBTextPt, 1);
-    grid->addWidget(label(QStringLiteral("Do banky dodat o")), 3, 0);
+    QLabel *daysLabel = label(QStringLiteral("Do banky dodat o"));
+    daysLabel->setBuddy(DBEditP); // the field's name in the messages about it
+    grid->addWidget(daysLabel, 3, 0);
     grid->addLayout(daysRow, 3, 1);
     grid->addWidget(label(QStringLiteral("Vystaveno v")), 3, 2);
     grid->addWidget(DBEditV, 3, 3);

@@ -152,8 +152,10 @@ void PaymentEntryForm::build()
                           QStringLiteral("Nezaškrtnuto - po vytisknutí příkazu se VS vymaže, Zaškrtnuto - zůstane"));
     auto *ca = new QHBoxLayout(GroupBoxCa);
     auto fixedLabel = [](const QString &text, QWidget *parent) {
+        // As wide as its text in the font it is shown in (a size frozen now would be measured
+        // before the window's font applies, and the text would run into its field).
         auto *l = new QLabel(text, parent);
-        l->setMinimumSize(l->sizeHint());
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         return l;
     };
     ca->addWidget(fixedLabel(QStringLiteral("částka"), GroupBoxCa));
@@ -342,9 +344,11 @@ void PaymentEntryForm::build()
         const bool rows = rowsShown();
         DBNavigator->setEnabled(rows);
     }
-    // The window is as wide as its bottom row; the height follows the fields shown.
+    // The window is as wide as its bottom row, or as its widest row needs in the fonts of the
+    // platform (a squeezed row would run its captions into their fields); the height follows
+    // the fields shown.
     const QMargins m = layout->contentsMargins();
-    setFixedSize(kBottomWidth + m.left() + m.right(), layout->sizeHint().height());
+    setFixedSize(std::max(kBottomWidth + m.left() + m.right(), layout->sizeHint().width()), layout->sizeHint().height());
     rememberValues();
 }
 

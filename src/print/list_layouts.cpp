@@ -85,6 +85,7 @@ TRkfReport::TRkfReport()
     row5.printIf = hasRows;
     addRows(row5, {{27, 0, 648, 17, 'T', kDots72}});
     QRDBTextUpp = element(QStringLiteral("QRDBTextUpp"));
+    fixListColumns(*this);
 }
 
 TRkalReport::TRkalReport()
@@ -117,6 +118,7 @@ TRkalReport::TRkalReport()
                 {41, 27, 629, 31, 'R'},
                 {63, 34, 585, 17, 'T', "K A L E N D Á Ř   P L A T E B  ,  K T E R É   S E   O P A K U J Í"},
             });
+    fixListColumns(*this);
 }
 
 TRkp1Report::TRkp1Report()
@@ -151,6 +153,7 @@ TRkp1Report::TRkp1Report()
                 {540, 34, 18, 17, 'T', "do"},
                 {567, 34, 90, 17, 'F', "Mtt.Dk"},
             });
+    fixListColumns(*this);
 }
 
 TRmbzuReport::TRmbzuReport()
@@ -177,6 +180,7 @@ TRmbzuReport::TRmbzuReport()
                 {41, 27, 647, 31, 'R'},
                 {252, 34, 189, 17, 'T', "S E Z N A M   Ú Č T Ů"},
             });
+    fixListColumns(*this);
 }
 
 TRkdppReport::TRkdppReport()
@@ -202,6 +206,7 @@ TRkdppReport::TRkdppReport()
                 {50, 27, 620, 31, 'R'},
                 {207, 34, 297, 17, 'T', "P E R I O D I C K É   P L A T B Y"},
             });
+    fixListColumns(*this);
 }
 
 TRbanReport::TRbanReport()
@@ -230,6 +235,7 @@ TRbanReport::TRbanReport()
                 {486, 0, 108, 17, 'F', "Ca", 'R'},
                 {603, 0, 90, 17, 'F', "Ds"},
             });
+    fixListColumns(*this);
 }
 
 TRban1Report::TRban1Report()
@@ -271,6 +277,7 @@ TRban1Report::TRban1Report()
                       {36, 34, 657, 17, 'T', "========================================================================="},
                   });
     foot.sum(585, 17, 108, 17, QStringLiteral("Ca"), QStringLiteral("0.00"));
+    fixListColumns(*this);
 }
 
 } // namespace print

@@ -103,6 +103,27 @@ TEST_F(PaymentsTest, APaymentTypedWithEnterThroughEveryFieldWithTheHandoverDateF
     EXPECT_EQ(status.panels[1], QStringLiteral("1/1"));
 }
 
+TEST_F(PaymentsTest, TheAmountRowLabelsKeepTheirTextsClearOfTheirFields)
+{
+    // A platform whose fonts run wider than the designed ones.
+    const QFont font = QApplication::font();
+    QFont wider = font;
+    wider.setPointSizeF(font.pointSizeF() * 1.25);
+    QApplication::setFont(wider);
+    open();
+    QCoreApplication::processEvents();
+    QLabel *vs = nullptr;
+    for (QLabel *label : form->GroupBoxCa->findChildren<QLabel *>()) {
+        if (label->text().isEmpty()) continue;
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+        if (label->text() == QStringLiteral("variabilní symbol")) vs = label;
+    }
+    ASSERT_NE(vs, nullptr);
+    EXPECT_LT(vs->geometry().left() + vs->fontMetrics().horizontalAdvance(vs->text()), form->DBEditVs->geometry().left());
+    form.reset();
+    QApplication::setFont(font);
+}
+
 TEST_F(PaymentsTest, ASaturdayDueDateIsRefusedTypedAndPicked)
 {
     payment(QStringLiteral("Energie"), QStringLiteral("111"));

@@ -2,6 +2,14 @@
 // expectations in tests/fixtures/print (positions in layout pixels, texts, fonts).
 #include "print_fixture.h"
 
+#include "platform/report/report_engine.h"
+#include "platform/report/report_fonts.h"
+#include "platform/report/report_renderer.h"
+#include "print/list_layouts.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+
 namespace {
 
 class LayoutTest : public PrintTest {
@@ -151,3 +159,52 @@ TEST_F(LayoutTest, TransferredOrdersOnTheirTwinForms)
     reporttest::expectMatchesFixture(print::printTransferredOrder(dm, {}).document.toText(),
                                      QStringLiteral("print/transferred_collective.ops"));
 }
+
+namespace {
+
+const report::DrawOp *opWithText(const report::Document &doc, const QString &text)
+{
+    for (const report::DrawOp &op : doc.pages.at(0).ops)
+        if (op.kind == report::DrawOp::Text && op.text == text) return &op;
+    return nullptr;
+}
+
+// The longest payee name ends before the account column; an amount too long for its column
+// shows it was cut; neither paints into the next column.
+TEST(ListColumns, LongTextsAndAmountsStayInTheirColumns)
+{
+    reporttest::ensureApplication();
+    const QString name = QString(49, QLatin1Char('W'));
+    {
+        print::TRmbzuReport layout;
+        reporttest::MemoryData data({{{"Na", name}, {"Cu", QStringLiteral("123456-1234567890")}, {"Kb", QStringLiteral("0800")}}});
+        const report::Document doc = report::runReport(layout, &data);
+        const report::DrawOp *na = opWithText(doc, name);
+        const report::DrawOp *cu = opWithText(doc, QStringLiteral("123456-1234567890"));
+        ASSERT_TRUE(na && cu);
+        EXPECT_TRUE(na->clip);
+        EXPECT_LT(na->box.right(), cu->box.left());
+        EXPECT_LE(QFontMetricsF(report::physicalFont(na->font)).horizontalAdvance(name), na->box.width());
+        EXPECT_EQ(report::paintedText(*na), name);
+    }
+    {
+        print::TRkp1Report layout;
+        reporttest::MemoryData data({{{"D3", QStringLiteral("05.03.2004")}, {"Cu", QStringLiteral("35-1234567890")},
+                                      {"Kb", QStringLiteral("0800")}, {"Ca", QStringLiteral("123456789012345,00")}}});
+        const report::Document doc = report::runReport(layout, &data);
+        const report::DrawOp *ca = opWithText(doc, QStringLiteral("123456789012345,00"));
+        const report::DrawOp *kb = opWithText(doc, QStringLiteral("0800"));
+        ASSERT_TRUE(ca && kb);
+        EXPECT_TRUE(ca->clip);
+        EXPECT_GT(ca->box.left(), kb->box.right());
+        EXPECT_TRUE(report::paintedText(*ca).contains(QRegularExpression(QStringLiteral("^#+$")))) << report::paintedText(*ca).toStdString();
+        const QImage page = report::renderPageImage(doc, 0);
+        // Nothing dark between the bank code column and the amount's box.
+        bool clean = true;
+        for (int y = ca->box.top(); y < ca->box.top() + 17; ++y)
+            for (int x = kb->box.left() + 40; x < ca->box.left(); ++x) clean = clean && qGray(page.pixel(x, y)) >= 128;
+        EXPECT_TRUE(clean);
+    }
+}
+
+} // namespace

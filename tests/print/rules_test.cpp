@@ -2,7 +2,9 @@
 #include "print_fixture.h"
 
 #include "platform/report/report_engine.h"
+#include "platform/report/report_fonts.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 using print::PrintOutput;
@@ -261,7 +263,14 @@ TEST_F(PrintRules, MarginsCopiesFontsAndDecimalSeparator)
     out = printNode(6, options);
     const report::DrawOp *small = findText(out.document, QStringLiteral("Kód tiskopisu"));
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(small->font, (report::LayoutFont{QStringLiteral("Courier New CE"), 9, true}));
+    EXPECT_EQ(small->font, (report::LayoutFont{QStringLiteral("Courier New CE"), 8, true}));
+    // The form-code caption fits its box on both forms that carry it.
+    for (int node : {2, 6}) {
+        const report::Document doc = printNode(node, options).document;
+        const report::DrawOp *code = findText(doc, QStringLiteral("Kód tiskopisu"));
+        ASSERT_NE(code, nullptr) << node;
+        EXPECT_LE(QFontMetricsF(report::physicalFont(code->font)).horizontalAdvance(code->text), code->box.width()) << node;
+    }
     EXPECT_EQ(textAt(out.document, 324, 38 + 136), QStringLiteral("13545,50"));
     EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(';'));
     db::formatSettings().decimalSeparator = QLatin1Char(',');

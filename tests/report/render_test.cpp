@@ -7,6 +7,7 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <QRegularExpression>
 
 using report::Alignment;
 using report::BandKind;
@@ -123,4 +124,32 @@ TEST_F(ReportRender, PdfHoldsEveryPageWithEmbeddedFonts)
     EXPECT_FALSE(report::writePdf(sampleDocument(), bad, &error));
     EXPECT_EQ(error, QStringLiteral("Soubor %1 nelze vytvořit.").arg(bad));
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+// A text of fixed size too long for its box is cut at the box's edge; an amount too wide
+// shows '#' marks instead of losing its leading digits. Auto-sized texts grow as before.
+TEST_F(ReportRender, TextsNeverPaintOutsideTheirBoxesAndOverlongAmountsShowTheyWereCut)
+{
+    report::ReportLayout layout;
+    report::Band &b = layout.addBand(BandKind::Detail, 40);
+    b.text(10, 0, 100, 17, QStringLiteral("Stavební a obchodní společnost Hradec Králové")).fixedSize = true;
+    b.text(300, 0, 90, 17, QStringLiteral("123 456 789,00"), Alignment::Right).fixedSize = true;
+    b.text(500, 0, 90, 17, QStringLiteral("1 234,50"), Alignment::Right).fixedSize = true;
+    b.text(10, 20, 20, 17, QStringLiteral("kód 12")); // auto-sized: the box grows with the text
+    reporttest::MemoryData data({QVariantMap()});
+    const report::Document doc = report::runReport(layout, &data, report::PageGeometry::a4());
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QImage page = report::renderPageImage(doc, 0);
+    const QRect name = darkBounds(page, QRect(0, 0, 300, 20));
+    EXPECT_GE(name.left(), 10);
+    EXPECT_LE(name.right(), 10 + 100 - 1);
+    const QRect amount = darkBounds(page, QRect(200, 0, 290, 20));
+    EXPECT_GE(amount.left(), 300);
+
+    const auto &ops = doc.pages[0].ops;
+    ASSERT_EQ(ops.size(), 4u);
+    EXPECT_GT(darkBounds(page, QRect(0, 20, 200, 17)).right(), 10 + 20 + 9 * 3);
+    EXPECT_EQ(report::paintedText(ops[0]), ops[0].text); // a text is only cut
+    EXPECT_TRUE(report::paintedText(ops[1]).contains(QRegularExpression(QStringLiteral("^#+$"))));
+    EXPECT_EQ(report::paintedText(ops[2]), QStringLiteral("1 234,50"));
 }

@@ -13,6 +13,9 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QLabel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -123,7 +126,10 @@ TEST_F(ShellTest, StatusPanelsAndTheirWidthRule)
     app::TMainForm w(dm, programFolder);
     w.setWindowState(Qt::WindowNoState);
     w.show();
-    for (auto [width, expected] : {std::pair{451 + 0, 325}, {450, 324}, {800, 674}}) {
+    // Panel 0 takes what panels 1 and 2 leave (126 pixels at their designed widths).
+    const int others = w.panelWidth(1) + w.panelWidth(2) + 16;
+    EXPECT_GE(others, 126);
+    for (auto [width, expected] : {std::pair{451 + 0, std::max(324, 451 - others)}, {450, 324}, {800, 800 - others}}) {
         w.statusBar()->setFixedWidth(width);
         w.resize(width, 400);
         QResizeEvent e(w.size(), w.size());
@@ -233,15 +239,81 @@ TEST_F(ChooserTest, NewDataSetTakesTheLowestFreeNumberAfterConfirmation)
         EXPECT_EQ(number, 1);
         return std::optional<QString>(QStringLiteral("Gama"));
     };
-    msg.answer(ui::MsgAnswer::No);
-    chooser->newDataSet();
-    EXPECT_EQ(registry->list().size(), 1u);
-    chooser->newDataSet();
-    EXPECT_EQ(msg.texts(), (QStringList{"Opravdu chcete vytvořit nové Velorad Gama ?", "Opravdu chcete vytvořit nové Velorad Gama ?"}));
+    chooser->newDataSet(); // the dialog has asked "Opravdu chcete vytvořit …" already
+    EXPECT_TRUE(msg.texts().isEmpty());
     ASSERT_EQ(registry->list().size(), 2u);
     EXPECT_EQ(registry->find(1)->nazev, QStringLiteral("Gama"));
     EXPECT_EQ(chooser->current()->cislo, 1);
     EXPECT_EQ(chooser->result(), QDialog::Accepted);
+}
+
+// "Ne" to the question returns to the dialog with the typed name; "Ano" closes it with it.
+TEST_F(ChooserTest, TheNewDataSetQuestionIsAskedWithTheDialogOpenAndNoKeepsTheName)
+{
+    ui::ScriptedMsg msg;
+    msg.answer(ui::MsgAnswer::No);
+    msg.answer(ui::MsgAnswer::Yes);
+    bool stillOpen = false;
+    QString kept;
+    QTimer::singleShot(0, [&]() {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("DBEditVozidlo"));
+        name->setText(QStringLiteral("Gama"));
+        QPushButton *go = nullptr;
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("&Příkazy")) go = b;
+        ASSERT_NE(go, nullptr);
+        go->click(); // "Ne"
+        stillOpen = d->isVisible();
+        kept = name->text();
+        go->click(); // "Ano"
+    });
+    EXPECT_EQ(app::askNewDataSet(3, nullptr), std::optional<QString>(QStringLiteral("Gama")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QStringLiteral("Gama"));
+    EXPECT_EQ(msg.texts(), (QStringList{"Opravdu chcete vytvořit nové Velorad Gama ?", "Opravdu chcete vytvořit nové Velorad Gama ?"}));
+}
+
+TEST_F(ChooserTest, HeaderTitlesFitTheirColumnsAndTheOrderingItemsAreRadioItems)
+{
+    QHeaderView *header = chooser->DBGridAuto1->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    for (int i = 0; i < 3; ++i) {
+        const QString title = chooser->DBGridAuto1->horizontalHeaderItem(i)->text();
+        EXPECT_GE(header->sectionSize(i), fm.horizontalAdvance(title) + 8) << title.toStdString();
+    }
+    ASSERT_NE(chooser->azenautomaticky1->actionGroup(), nullptr);
+    EXPECT_EQ(chooser->azenautomaticky1->actionGroup(), chooser->azenvlastn1->actionGroup());
+    EXPECT_TRUE(chooser->azenautomaticky1->actionGroup()->isExclusive());
+}
+
+TEST_F(ChooserTest, TheSmallDialogsAreWideEnoughForTheirCaptions)
+{
+    const QString longName = QStringLiteral("Stavební a obchodní společnost a s.r.o.");
+    QStringList seen;
+    auto look = [&seen]() {
+        QTimer::singleShot(0, [&seen]() {
+            QWidget *d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            EXPECT_GE(d->width(), QFontMetrics(bold).horizontalAdvance(d->windowTitle()) + 100) << d->windowTitle().toStdString();
+            seen << d->windowTitle();
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+    };
+    look();
+    app::askRename(1, longName, nullptr);
+    look();
+    app::askPasswordChange(longName, QString(), nullptr);
+    look();
+    app::askNewDataSet(3, nullptr);
+    look();
+    app::askPassword(nullptr);
+    look();
+    app::askPositions({QStringLiteral("1 Alfa")}, 0, nullptr);
+    EXPECT_EQ(seen.size(), 5);
 }
 
 TEST_F(ChooserTest, PasswordIsAskedAndComparedWithCase)
@@ -350,6 +422,22 @@ TEST_F(ShellTest, DataLocationRefusesTheProgramFolderAndPreparesANetworkRoot)
     EXPECT_TRUE(app::datalocation::isNetworkFolder(QStringLiteral("/mnt/firma/ORVDATA"), mounts.fileName()));
     EXPECT_TRUE(app::datalocation::isNetworkFolder(QStringLiteral("/mnt/nas"), mounts.fileName()));
     EXPECT_FALSE(app::datalocation::isNetworkFolder(QStringLiteral("/mnt/firmax"), mounts.fileName()));
+}
+
+TEST_F(ShellTest, StatusPanelsHoldTheirLongestTexts)
+{
+    app::TMainForm w(dm, programFolder);
+    w.show();
+    for (int panel : {1, 2}) {
+        auto *label = w.findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(panel));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics fm = label->fontMetrics();
+        const int room = label->contentsRect().width() - fm.horizontalAdvance(QLatin1Char('x')) / 2;
+        for (const QString &text : app::TMainForm::statusPanelTexts(panel)) {
+            EXPECT_GE(room, fm.horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(app::TMainForm::statusPanelTexts(1).contains(QStringLiteral("Nový záznam")));
 }
 
 TEST_F(ShellTest, HelpShowsTopicsByContextNumber)

@@ -1,4 +1,4 @@
-// Test main for window tests: an offscreen QApplication, a temporary home so that nothing the
+// Test main for window tests: an offscreen QApplication (see tests/ui/framed_place_test.cpp), a temporary home so that nothing the
 // program writes to user settings or the desktop reaches the real home folder.
 #include <QApplication>
 #include <QTemporaryDir>
@@ -6,7 +6,13 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, except for the probe that a framed-window test runs on an X server of its own.
+    if (qEnvironmentVariableIsEmpty("VELORAD_FRAMED_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", qgetenv("VELORAD_FRAMED_DISPLAY"));
+    }
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velorad-home-XXXXXX"));
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());

@@ -4,6 +4,7 @@
 #include "platform/ui/window_registration.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -136,6 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"pc", "1000", "", "1000 není platná hodnota pro pole 'Číslo'. Povolený rozsah je od -999 do 999"},
                       TypedCase{"d1", "5", "05.03.2004", ""},
                       TypedCase{"d1", "123", "", "'123' není platný datum"}));
+
+TEST_F(EntryControlsTest, AFieldWithoutACaptionIsNamedInMessagesByTheLabelOfItsControl)
+{
+    ASSERT_EQ(dm.MbzpP->displayLabel(), QStringLiteral("P"));
+    auto *label = new QLabel(QStringLiteral("Do banky dodat o"), dialog.get());
+    auto *days = new ui::TDBEditz(&dm.MbzpSource, QStringLiteral("P"), dialog.get());
+    label->setBuddy(days);
+    dialog->layout()->addWidget(label);
+    dialog->layout()->addWidget(days);
+    days->show();
+    days->setFocus();
+    ui::typeText(QStringLiteral("1000"));
+    ui::pressKey(Qt::Key_Return);
+    ASSERT_EQ(msg.shown().size(), 1u);
+    EXPECT_TRUE(msg.shown()[0].text.contains(QStringLiteral("pro pole 'Do banky dodat o'"))) << msg.shown()[0].text.toStdString();
+    EXPECT_FALSE(msg.shown()[0].text.contains(QStringLiteral("'P'")));
+    dm.Mbzp.cancel();
+}
 
 TEST_F(EntryControlsTest, AWeekendRefusalOfTheRulesKeepsTheFocusWithTheRulesMessageOnly)
 {

@@ -172,3 +172,66 @@ TEST_F(GridTest, NavigatorStoresWhatIsBeingTypedBeforePostingAndShowsTheRulesRef
 }
 
 } // namespace
+
+namespace {
+
+// A grid over Mbzp alone in a window of the given width.
+class LoneGridTest : public UiTest {
+protected:
+    void build(std::vector<ui::GridColumn> columns, int width)
+    {
+        dm.Mbzp.first();
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        grid = new ui::TDBGrid(window.get());
+        grid->setDataSource(&dm.MbzpSource);
+        grid->setColumns(std::move(columns));
+        layout->addWidget(grid);
+        window->resize(width, 300);
+        showActive(window.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<QWidget> window;
+    ui::TDBGrid *grid = nullptr;
+};
+
+TEST_F(LoneGridTest, TheOnlyRecordStaysDrawnWhileANewOneIsInserted)
+{
+    addOwnAccount(7, QStringLiteral("Jediná banka"));
+    build({{QStringLiteral("Pc")}, {QStringLiteral("Ba")}}, 400);
+    dm.Mbzp.insert();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    const int other = grid->currentLine() == 0 ? 1 : 0;
+    EXPECT_EQ(grid->cellText(other, 1), QStringLiteral("Jediná banka"));
+    EXPECT_EQ(grid->cellText(other, 0), QStringLiteral("7"));
+    dm.Mbzp.cancel();
+    EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("Jediná banka"));
+}
+
+TEST_F(LoneGridTest, ColumnsTakeTheWidthOfTheirTextsAndAllStayInView)
+{
+    addOwnAccount(1, QStringLiteral("Komerční banka"));
+    addOwnAccount(2, QStringLiteral("ČSOB"));
+    build({{QStringLiteral("Pc")}, {QStringLiteral("Ba")}, {QStringLiteral("Na")}, {QStringLiteral("Cu")}, {QStringLiteral("M")},
+           {QStringLiteral("Kb")}, {QStringLiteral("V")}, {QStringLiteral("Pt1")}, {QStringLiteral("Kti")}},
+          720);
+    const QFontMetrics fm = grid->fontMetrics();
+    int total = 0;
+    for (int i = 0; i < int(grid->columns().size()); ++i) {
+        total += grid->columnWidth(i);
+        const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(i), fm.horizontalAdvance(title)) << title.toStdString();
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_GE(grid->columnWidth(1), fm.horizontalAdvance(QStringLiteral("Komerční banka")));
+    // A wide window gives the columns their full texts.
+    window->resize(1200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(2), fm.horizontalAdvance(QStringLiteral("v Praze")));
+}
+
+} // namespace

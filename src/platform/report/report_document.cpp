@@ -7,7 +7,7 @@ namespace report {
 bool DrawOp::operator==(const DrawOp &o) const
 {
     return kind == o.kind && box == o.box && line == o.line && alignment == o.alignment && font == o.font &&
-           text == o.text && image == o.image;
+           text == o.text && image == o.image && clip == o.clip;
 }
 
 PageGeometry PageGeometry::a4() { return fromMillimetres(QSizeF(210, 297), QRectF(0, 0, 210, 297)); }
@@ -47,7 +47,7 @@ QString Document::opText(const DrawOp &op)
             .arg(b.height())
             .arg(alignmentName(op.alignment), op.font.family)
             .arg(op.font.pixelSize)
-            .arg(op.font.bold ? QStringLiteral("bold") : QStringLiteral("normal"), op.text);
+            .arg(QString::fromLatin1(op.font.bold ? "bold" : "normal") + QString::fromLatin1(op.clip ? " fixed" : ""), op.text);
     case DrawOp::Rect:
         return QStringLiteral("rect %1 %2 %3 %4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
     case DrawOp::Line:

@@ -23,6 +23,7 @@ struct DrawOp {
     LayoutFont font;
     QString text;
     int image = -1;                   // index into Document::images
+    bool clip = false;                // a text of fixed size: painted only inside its box
 
     bool operator==(const DrawOp &o) const;
 };

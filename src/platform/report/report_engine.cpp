@@ -179,6 +179,7 @@ private:
             op.alignment = e.alignment;
             op.font = e.font ? *e.font : m_layout.font;
             op.text = p.text;
+            op.clip = e.fixedSize;
             break;
         case ElementKind::Rectangle:
             op.kind = DrawOp::Rect;

@@ -65,6 +65,9 @@ struct Element {
     QString field;                   // field of a field or sum element
     QString displayFormat;           // number format of a sum ("0.00")
     bool visible = true;
+    // A text, field or sum whose box is its fixed size: nothing of it prints outside the box
+    // (a column of a list). Otherwise the box grows with the text, as an auto-sized label.
+    bool fixedSize = false;
     std::optional<LayoutFont> font;    // own font; without it the element prints in the report's font
     QImage picture;
     std::function<void(ElementPrint &)> onPrint;

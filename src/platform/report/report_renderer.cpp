@@ -2,6 +2,7 @@
 
 #include "report_fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -17,7 +18,30 @@ int textFlags(Alignment a)
     return h | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
 }
 
+// An amount or another number: digits with their separators and sign only.
+bool isNumber(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit()) digit = true;
+        else if (!(c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                   c == QLatin1Char('+') || c == QChar(0x00A0)))
+            return false;
+    }
+    return digit;
+}
+
 } // namespace
+
+QString paintedText(const DrawOp &op)
+{
+    const QFontMetricsF fm(physicalFont(op.font));
+    if (!op.clip || !isNumber(op.text) || fm.horizontalAdvance(op.text) <= op.box.width() + 0.5) return op.text;
+    // A number cut at the edge of its box would read as a smaller amount: it is shown as a
+    // row of '#' instead, plainly not a number.
+    const int marks = std::max(1, int(op.box.width() / fm.horizontalAdvance(QLatin1Char('#'))));
+    return QString(marks, QLatin1Char('#'));
+}
 
 void renderPage(QPainter &painter, const Document &doc, int pageIndex, double deviceDpi, RenderOrigin origin)
 {
@@ -40,10 +64,23 @@ void renderPage(QPainter &painter, const Document &doc, int pageIndex, double de
     const double half = pen.widthF() / 2;
     for (const DrawOp &op : doc.pages[size_t(pageIndex)].ops) {
         switch (op.kind) {
-        case DrawOp::Text:
-            painter.setFont(physicalFont(op.font));
-            painter.drawText(QRectF(op.box), textFlags(op.alignment), op.text);
+        case DrawOp::Text: {
+            const QFont font = physicalFont(op.font);
+            painter.setFont(font);
+            const QRectF box(op.box);
+            if (!op.clip) {
+                painter.drawText(box, textFlags(op.alignment), op.text);
+                break;
+            }
+            // A text of fixed size never paints outside its box across; down it keeps the
+            // height of its line.
+            painter.save();
+            painter.setClipRect(QRectF(box.x(), box.y(), box.width(), std::max(box.height(), QFontMetricsF(font).height())),
+                                painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            painter.drawText(box, textFlags(op.alignment), paintedText(op));
+            painter.restore();
             break;
+        }
         case DrawOp::Rect:
             // The frame's outer edge is the box's edge.
             painter.drawRect(QRectF(op.box).adjusted(half, half, -half, -half));

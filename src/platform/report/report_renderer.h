@@ -17,6 +17,10 @@ enum class RenderOrigin { Paper, Printable };
 void renderPage(QPainter &painter, const Document &doc, int pageIndex, double deviceDpi,
                 RenderOrigin origin = RenderOrigin::Paper);
 
+// What a text operation paints: its text; for a text of fixed size (clipped to its box) that
+// is a number too wide for the box a row of '#', so that no amount loses leading digits unseen.
+QString paintedText(const DrawOp &op);
+
 // One page as a white sheet at the given resolution.
 QImage renderPageImage(const Document &doc, int pageIndex, double dpi = kLayoutDpi);
 

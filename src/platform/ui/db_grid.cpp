@@ -43,6 +43,9 @@ bool guarded(QWidget *w, const std::function<void()> &change)
 constexpr int kFetchBefore = 16;   // lines read above the one asked for
 constexpr int kFetchAfter = 64;    // and below it (a page and more)
 constexpr int kCacheLimit = 4096;  // lines kept before the cache starts afresh
+constexpr int kMeasuredLines = 40; // lines whose texts size the columns
+constexpr int kCellPadding = 10;   // a cell's margins beside its text
+constexpr int kTitlePadding = 6;   // the least a header section keeps beside its title
 
 } // namespace
 
@@ -67,6 +70,7 @@ public:
         resolveColumns();
         m_cache.clear();
         takeSnapshot();
+        rememberCurrent();
         endResetModel();
     }
     db::DataSource *source() const { return m_source; }
@@ -83,6 +87,7 @@ public:
         m_declared = columns;
         resolveColumns();
         m_cache.clear();
+        rememberCurrent();
         endResetModel();
     }
     const std::vector<GridColumn> &columns() const { return m_columns; }
@@ -283,6 +288,22 @@ private:
         m_fetching = false;
     }
 
+    // Keeps the line of the current record while browsing. It is painted from the fields and
+    // so never read into the cache otherwise; once an insert starts, moving is no longer
+    // possible and the line would go blank (the only record of a table, for one).
+    void rememberCurrent()
+    {
+        db::Dataset *ds = dataset();
+        if (!ds || ds->isEditing() || ds->recNo() < 1) return;
+        Line line;
+        line.rowId = ds->rowId();
+        for (const GridColumn &c : m_columns) {
+            db::Field *f = ds->findField(c.field);
+            line.texts << (f ? f->displayText() : QString());
+        }
+        m_cache.insert(ds->recNo() - 1, line);
+    }
+
     void takeSnapshot()
     {
         db::Dataset *ds = dataset();
@@ -314,9 +335,11 @@ private:
             keepCache = it == m_cache.constEnd() || it->rowId == m_last.rowId;
         }
         if (!keepCache) m_cache.clear();
+        rememberCurrent();
         if (!ds || before.state == db::DatasetState::Inactive || linesBefore != rowCount()) {
             beginResetModel();
             endResetModel();
+            m_grid->linesChanged();
         } else if (rowCount() > 0) {
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         }
@@ -418,12 +441,26 @@ void TDBGrid::setColumns(const std::vector<GridColumn> &columns)
 
 void TDBGrid::applyColumnWidths()
 {
+    // Each column as wide as its title and the texts of the first lines (the field's width
+    // while there are none), then fitted into the grid's width.
     const QFontMetrics fm = fontMetrics();
     db::Dataset *ds = m_model->source() ? m_model->source()->dataset() : nullptr;
+    const int lines = std::min(m_model->rowCount(), kMeasuredLines);
+    m_natural.clear();
+    m_least.clear();
     for (int i = 0; i < int(m_model->columns().size()); ++i) {
         const GridColumn &c = m_model->columns()[size_t(i)];
-        int w = c.width;
-        if (w <= 0) {
+        const int title = fm.horizontalAdvance(m_model->title(i)) + kCellPadding;
+        if (c.width > 0) {
+            m_natural.push_back(c.width);
+            m_least.push_back(c.width);
+            continue;
+        }
+        int content = 0;
+        if (lines > 0) {
+            for (int line = 0; line < lines; ++line)
+                content = std::max(content, fm.horizontalAdvance(m_model->cellText(line, i)));
+        } else {
             int chars = 10;
             if (db::Field *f = ds ? ds->findField(c.field) : nullptr) {
                 switch (f->dataType()) {
@@ -434,11 +471,55 @@ void TDBGrid::applyColumnWidths()
                 default: chars = 6; break;
                 }
             }
-            w = std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars,
-                         fm.horizontalAdvance(m_model->title(i))) + 8;
+            content = fm.horizontalAdvance(QLatin1Char('0')) * chars;
+        }
+        content = std::max(content, fm.horizontalAdvance(QLatin1Char('0')) * 3);
+        m_natural.push_back(std::max(content + kCellPadding, title));
+        m_least.push_back(std::min(m_natural.back(), std::max(fm.horizontalAdvance(m_model->title(i)) + kTitlePadding,
+                                                              fm.horizontalAdvance(QLatin1Char('0')) * 4 + kCellPadding)));
+    }
+    m_measuredEmpty = lines == 0;
+    fitColumns();
+}
+
+void TDBGrid::fitColumns()
+{
+    // Wider than the grid: the columns give up width in proportion to what they have beyond
+    // their title, so that every column stays in view.
+    const int n = int(std::min(m_natural.size(), m_model->columns().size()));
+    int total = 0, spare = 0;
+    for (int i = 0; i < n; ++i) {
+        total += m_natural[size_t(i)];
+        spare += m_natural[size_t(i)] - m_least[size_t(i)];
+    }
+    const int avail = viewport()->width();
+    const int over = avail > 0 && isVisible() ? total - avail : 0;
+    for (int i = 0; i < n; ++i) {
+        int w = m_natural[size_t(i)];
+        if (over > 0 && spare > 0) {
+            const int give = int((qint64(w - m_least[size_t(i)]) * std::min(over, spare) + spare - 1) / spare);
+            w -= give;
         }
         setColumnWidth(i, w);
     }
+}
+
+void TDBGrid::linesChanged()
+{
+    // Columns sized while there were no lines take the width of the first ones read.
+    if (m_measuredEmpty && isVisible() && m_model->rowCount() > 0 && !(dataset() && dataset()->isEditing())) applyColumnWidths();
+}
+
+void TDBGrid::showEvent(QShowEvent *e)
+{
+    QTableView::showEvent(e);
+    applyColumnWidths();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    fitColumns();
 }
 
 const std::vector<GridColumn> &TDBGrid::columns() const { return m_model->columns(); }

@@ -26,7 +26,7 @@ struct GridColumn {
     QString field;                   // field name
     QString title;                   // empty: the field's display label
     bool readOnly;                   // false: the cell can be edited in place
-    int width;                       // pixels; 0: from the field's width and the title
+    int width;                       // pixels; 0: from the title and the texts, fitted into the grid
     Qt::Alignment titleAlignment;
 };
 
@@ -67,11 +67,17 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     friend class DatasetModel;
     void followDataset();
     void applyColumnWidths();
+    void fitColumns();
+    void linesChanged();
+    bool m_measuredEmpty = false;
+    std::vector<int> m_natural, m_least; // column widths by contents, and the least they give up to
     DatasetModel *m_model; // a child of the grid
     bool m_readOnly = false;
     bool m_syncing = false;

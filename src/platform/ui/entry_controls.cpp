@@ -222,6 +222,22 @@ void TDBEditz::userEdited()
     }
 }
 
+// A field without a caption of its own would appear in the engine's messages by its bare
+// name ('P'): it takes the caption of the label the window shows for its control (the label
+// whose buddy the control is).
+static void captionFromLabel(QWidget *control, db::Field *f)
+{
+    if (f->displayLabel() != f->fieldName()) return;
+    for (const QLabel *label : control->window()->findChildren<QLabel *>()) {
+        if (label->buddy() != control) continue;
+        QString caption = label->text();
+        caption.remove(QLatin1Char('&'));
+        while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' '))) caption.chop(1);
+        if (!caption.isEmpty()) f->setDisplayLabel(caption);
+        return;
+    }
+}
+
 bool TDBEditz::storeValue()
 {
     if (!m_pending) return true;
@@ -231,6 +247,7 @@ bool TDBEditz::storeValue()
         return true;
     }
     const QString typed = text();
+    captionFromLabel(this, f);
     const bool ok = guarded(this, [f, &typed]() {
         db::Dataset &ds = f->dataset();
         if (!ds.isEditing()) ds.edit();

@@ -21,7 +21,8 @@
 //   store at once on every change. A refusal of the field (the engine's range or type
 //   message, a table rule's db::DbError) is shown with Msg::error and the focus stays in
 //   the control with the typed text; a db::Abort (the rule has told the user already) is
-//   silent.
+//   silent. A field without a caption of its own is named in those messages by the label
+//   the window shows for the control (the QLabel whose buddy the control is).
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -20,6 +20,33 @@ QSize &screenOverride()
 {
     static QSize s;
     return s;
+}
+
+// How far a framed window's client area lies from its frame's top left (border and title bar
+// as the window manager draws them), last seen on a window of the program.
+QPoint &seenFrameOffset()
+{
+    static QPoint p(-1, -1);
+    return p;
+}
+
+bool hasFrame(const QWidget *w)
+{
+    // Offscreen windows (tests, headless runs) have no window manager and so no real frame.
+    static const bool managed = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                QGuiApplication::platformName() != QLatin1String("minimal");
+    return managed && w->testAttribute(Qt::WA_WState_Created) && w->isVisible() && w->frameGeometry() != w->geometry();
+}
+
+QPoint frameOffset(const QWidget *except)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != except && hasFrame(w)) {
+            seenFrameOffset() = w->geometry().topLeft() - w->frameGeometry().topLeft();
+            break;
+        }
+    }
+    return seenFrameOffset();
 }
 } // namespace
 
@@ -61,7 +88,25 @@ void WindowPlace::restore()
             p.setX(f.integer(section(), leftKey(), p.x()));
         }
     }
-    m_window->move(p);
+    placeFrameAt(p);
+}
+
+void WindowPlace::placeFrameAt(QPoint p)
+{
+    // A window placed by its frame before it exists and then sized to its contents while it
+    // is being created ends up with its client area, not its frame, at the position: it would
+    // creep up by the title bar's height on every open. So the client area is placed, at the
+    // frame offset the window manager gives the program's windows; only while no window has
+    // a frame yet (or the window is framed already) is the frame position handed over as is.
+    m_framePos.reset();
+    const QPoint offset = hasFrame(m_window) ? QPoint(-1, -1) : frameOffset(m_window);
+    if (offset.x() < 0 || offset.y() < 0) {
+        m_window->move(p);
+        return;
+    }
+    const bool resized = m_window->testAttribute(Qt::WA_Resized);
+    m_window->setGeometry(QRect(p + offset, m_window->size()));
+    m_window->setAttribute(Qt::WA_Resized, resized); // still sized to its contents when shown
 }
 
 void WindowPlace::save()
@@ -72,14 +117,32 @@ void WindowPlace::save()
         return;
     ini::IniFile f(path);
     if (!f.load()) return;
-    const QPoint p = m_window->pos();
+    // While a window is being hidden its frame may already be gone (the window manager takes
+    // it back as the window is unmapped), or the toolkit may not have learnt it yet.
+    noteFrame();
+    QPoint p = m_window->pos();
+    if (!hasFrame(m_window)) {
+        // Unframed as far as the toolkit knows: where its frame was last seen, or else where
+        // a frame of the program's windows puts it around its client area.
+        const QPoint offset = seenFrameOffset();
+        if (m_framePos) p = *m_framePos;
+        else if (offset.x() >= 0 && offset.y() >= 0 && m_window->testAttribute(Qt::WA_WState_Created)) p = m_window->geometry().topLeft() - offset;
+    }
     f.setInteger(section(), topKey(), p.y());
     f.setInteger(section(), leftKey(), p.x());
     f.save();
 }
 
+void WindowPlace::noteFrame()
+{
+    if (!hasFrame(m_window)) return;
+    seenFrameOffset() = m_window->geometry().topLeft() - m_window->pos();
+    m_framePos = m_window->pos();
+}
+
 bool WindowPlace::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == m_window && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) noteFrame();
     if (watched == m_window && !e->spontaneous()) {
         if (e->type() == QEvent::Show && m_when == ReadWhen::Shown) restore();
         else if (e->type() == QEvent::Hide) save();

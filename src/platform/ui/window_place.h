@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -31,7 +32,9 @@ bool narrowScreen();
 // Created in the window's constructor: it moves the window to its designed position (one
 // for screens narrower than 641 pixels, one for the others) and then to the stored one, and
 // writes the keys whenever the window is hidden (closed, accepted or rejected). Positions
-// are frame positions in screen pixels (Left = x, Top = y).
+// are frame positions in screen pixels (Left = x, Top = y): under a window manager the client
+// area is placed at the offset the program's framed windows show, and the position written is
+// where the frame was last seen, so a window opened and closed any number of times stays put.
 class WindowPlace : public QObject {
     Q_OBJECT
 public:
@@ -65,12 +68,15 @@ protected:
 
 private:
     QString section() const;
+    void placeFrameAt(QPoint p);
+    void noteFrame();
     QWidget *m_window;
     QString m_name;
     QPoint m_narrow, m_wide;
     ReadWhen m_when;
     QString m_section;
     bool m_onlyNormal = false;
+    std::optional<QPoint> m_framePos; // where the window's frame was last seen
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "window_tools.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStatusTipEvent>
@@ -49,9 +50,17 @@ namespace {
 class HintRouter : public QObject {
 public:
     std::function<void(const QString &)> sink;
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::StatusTip && sink) sink(static_cast<QStatusTipEvent *>(e)->tip());
+        if (!sink) return false;
+        if (e->type() == QEvent::StatusTip) {
+            sink(static_cast<QStatusTipEvent *>(e)->tip());
+        } else if (e->type() == QEvent::Hide && !e->spontaneous() && watched->isWidgetType()) {
+            // A window that closes takes its hint along: the mouse never leaves it, so no
+            // empty tip would follow and its hint would stay under the next window.
+            const auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window)) sink(QString());
+        }
         return false;
     }
 };
@@ -76,6 +85,21 @@ void routeHints(std::function<void(const QString &)> sink)
         qApp->installEventFilter(router());
     }
     router()->sink = std::move(sink);
+}
+
+int titleBarWidth(const QString &caption)
+{
+    // Window managers draw the caption in a bold face of about the program's size, with an
+    // icon on the left and up to three buttons on the right.
+    constexpr int kIconAndButtons = 120;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + kIconAndButtons;
+}
+
+void fitTitle(QWidget *window)
+{
+    window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window->windowTitle())));
 }
 
 void setHelpContext(QWidget *widget, int context) { widget->setProperty("helpContext", context); }

@@ -37,9 +37,15 @@ Qt::KeyboardModifiers keyModifiers(const QKeyEvent &e);
 // (status panel 0); a hint without "|" is both.
 void setHint(QWidget *widget, const QString &hint);
 // Routes the status tips of every window of the program (the long hints under the mouse) to
-// one place, status panel 0 of the main window. Called once by the main window; an empty
-// function stops the routing.
+// one place, status panel 0 of the main window; a window that closes clears it (its hint goes
+// with it). Called once by the main window; an empty function stops the routing.
 void routeHints(std::function<void(const QString &)> sink);
+
+// Makes a window at least as wide as its caption needs in the title bar (with the window
+// manager's icon and buttons beside it), so that the caption is never cut. Call it after
+// setting the caption; titleBarWidth() is that width.
+void fitTitle(QWidget *window);
+int titleBarWidth(const QString &caption);
 
 // Help context numbers (the topic F1 shows): set on a control or a window; helpContext()
 // returns the number of the widget or its nearest parent that has one, 0 when none has.
