@@ -38,19 +38,30 @@ const Subcommand kSubcommands[] = {
      &exportQueue},
     {"pdf",
      "--data-root ADRESÁŘ --dataset SLOŽKA --report SESTAVA --out SOUBOR [--run-date DATUM] [--account ČÍSLO] "
-     "[--from DATUM] [--to DATUM] [--obligations-from DATUM] [--obligations-to DATUM] [--copies POČET] "
-     "[--password HESLO]",
+     "[--from DATUM] [--to DATUM] [--obligations-from DATUM] [--obligations-to DATUM] [--supplier NÁZEV] "
+     "[--numbers OD-DO] [--copies POČET] [--password HESLO]",
      "vytiskne sestavu tiskového centra podle nastavení tisku Velorad do souboru PDF a vypíše počet stran.\n"
-     "      Sestavy: 1–3 příkaz k úhradě (pro většinu bank, s kódem tiskopisu, pro ČNB), 5–7 hromadný příkaz\n"
-     "      (totéž), 9 kniha příkazů, 10 kalendář periodických plateb, 11 neuhrazené platby, 12 seznam účtů,\n"
-     "      13 elektronický přenos příkazů.\n"
-     "      Volby se uloží do nastavení tisku jako na stránce tiskového centra (data se píší jako v programu,\n"
+     "      Sestavy stránky Velorad: 1–3 příkaz k úhradě (pro většinu bank, s kódem tiskopisu, pro ČNB),\n"
+     "      5–7 hromadný příkaz (totéž), 9 kniha příkazů, 10 kalendář periodických plateb, 11 neuhrazené\n"
+     "      platby, 12 seznam účtů, 13 elektronický přenos příkazů.\n"
+     "      Sestavy stránky Závazky: z1 úvodní strana knihy závazků, z2 kniha podle datumu, z3 kniha podle\n"
+     "      pořadového čísla, z5 závazky celkem, z6 neuhrazené, z7 částečně uhrazené, z8 přeplacené,\n"
+     "      z10–z13 totéž podle dodavatele, z15 zakázky celkem, z16 neuhrazené zakázky, z17 částečně\n"
+     "      uhrazené zakázky, z18 seznam dodavatelů.\n"
+     "      Volby se uloží do nastavení tisku jako na stránkách tiskového centra (data se píší jako v programu,\n"
      "      např. 22.3. nebo +1): --run-date datum předání bance a --account číslo vlastního účtu vybírají\n"
      "      příkazy (1–3, 5–7); --from a --to období knihy příkazů a neuhrazených plateb (9, 11);\n"
-     "      --obligations-from a --obligations-to období tisků závazků; --copies počet kopií.\n"
+     "      --obligations-from a --obligations-to období sestav závazků (z1, z2, z5–z17); --supplier název\n"
+     "      dodavatele (z10–z13); --numbers rozsah pořadových čísel, např. 1-250 (z3); --copies počet kopií.\n"
      "      Jako tiskové centrum odmítne každou sestavu, dokud chybí datum předání bance, období\n"
      "      od–do nebo období závazků („Zadejte datum - Velorad“, „Zadejte datum - závazky“).",
      &pdfCommand},
+    {"csv",
+     "--data-root ADRESÁŘ --dataset SLOŽKA --report SEZNAM --out SOUBOR [volby jako u pdf]",
+     "zapíše řádky seznamu (9–13, z2, z3, z5–z8, z10–z13, z15–z18) do souboru CSV pro tabulkový procesor\n"
+     "      (UTF-8 s BOM, středníky, desetinná čárka, data dd.mm.rrrr, první řádek názvy sloupců, bez součtů)\n"
+     "      a vypíše počet řádků; výběr a volby jako u příkazu pdf.",
+     &csvCommand},
     {"close-run",
      "--data-root ADRESÁŘ --dataset SLOŽKA --write orders|orders+obligations|nothing [--form TISKOPIS] "
      "[--password HESLO]",

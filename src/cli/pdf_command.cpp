@@ -13,6 +13,8 @@
 #include "platform/report/report_fonts.h"
 #include "orders/payments.h"
 #include "platform/db/field.h"
+#include "platform/report/report_csv.h"
+#include "print/obligation_reports.h"
 #include "print/print_settings.h"
 #include "print/report_preparation.h"
 
@@ -36,6 +38,36 @@ const QString kTo = QStringLiteral("--to");
 const QString kObligationsFrom = QStringLiteral("--obligations-from");
 const QString kObligationsTo = QStringLiteral("--obligations-to");
 const QString kCopies = QStringLiteral("--copies");
+const QString kSupplier = QStringLiteral("--supplier");
+const QString kNumbers = QStringLiteral("--numbers");
+
+// A report of the print centre named on the command line: "1" … "13" on the orders page,
+// "z1" … "z18" on the obligations page.
+struct ReportName {
+    bool obligations = false;
+    int node = -1;
+};
+
+std::optional<ReportName> parseReport(const QString &text)
+{
+    QString t = text.trimmed().toLower();
+    ReportName r;
+    if (t.startsWith(QLatin1Char('z'))) {
+        r.obligations = true;
+        t = t.mid(1);
+    }
+    bool ok = false;
+    r.node = t.toInt(&ok);
+    if (!ok) return std::nullopt;
+    if (r.obligations ? !print::isObligationReportNode(r.node) : !print::isReportNode(r.node)) return std::nullopt;
+    return r;
+}
+
+// The reports that are lists (their rows can be written as CSV).
+bool isListReport(const ReportName &r)
+{
+    return r.obligations ? r.node != 1 : !print::isOrderNode(r.node);
+}
 
 // The data set open as the print centre has it: rules attached, the print centre marked open
 // (so the date checks of Mtt run) and its messages collected; everything undone at the end.
@@ -79,7 +111,11 @@ bool ceFontsChosen()
 
 } // namespace
 
-int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+namespace {
+
+enum class Format { Pdf, Csv };
+
+int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err, Format format)
 {
     auto fail = [&err](const QString &message, int status) {
         err << message << '\n';
@@ -90,7 +126,7 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     QString error;
     if (!a.parse(args,
                  {kDataRoot, kDataSet, kReport, kOut, kPassword, kRunDate, kAccount, kFrom, kTo, kObligationsFrom,
-                  kObligationsTo, kCopies},
+                  kObligationsTo, kCopies, kSupplier, kNumbers},
                  {}, &error))
         return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
@@ -98,15 +134,35 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
     const QString folderName = a.value(kDataSet).trimmed();
     if (folderName.isEmpty()) return fail(QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1)."), kExitUsage);
-    bool numberOk = false;
-    const int node = a.value(kReport).trimmed().toInt(&numberOk);
-    if (!numberOk || !print::isReportNode(node))
-        return fail(QStringLiteral("Volba --report musí být číslo sestavy 1–3, 5–7 nebo 9–13, ne „%1“.").arg(a.value(kReport)),
-                    kExitUsage);
+    const std::optional<ReportName> chosen = parseReport(a.value(kReport));
+    if (!chosen || (format == Format::Csv && !isListReport(*chosen))) {
+        const QString which = format == Format::Pdf
+                                  ? QStringLiteral("číslo sestavy 1–3, 5–7, 9–13 nebo sestava závazků z1–z3, z5–z8, z10–z13, z15–z18")
+                                  : QStringLiteral("seznam 9–13 nebo sestava závazků z2, z3, z5–z8, z10–z13, z15–z18");
+        return fail(QStringLiteral("Volba --report musí být %1, ne „%2“.").arg(which, a.value(kReport)), kExitUsage);
+    }
+    const ReportName name = *chosen;
+    const int node = name.node;
+    std::optional<std::pair<QString, QString>> numbers;
+    if (a.has(kNumbers)) {
+        const QStringList parts = a.value(kNumbers).split(QLatin1Char('-'));
+        bool ok1 = false, ok2 = false;
+        if (parts.size() == 2) {
+            parts[0].trimmed().toLongLong(&ok1);
+            parts[1].trimmed().toLongLong(&ok2);
+        }
+        if (!ok1 || !ok2)
+            return fail(QStringLiteral("Volba --numbers musí být rozsah pořadových čísel, např. 1-250, ne „%1“.").arg(a.value(kNumbers)),
+                        kExitUsage);
+        numbers = std::make_pair(parts[0].trimmed(), parts[1].trimmed());
+    }
     const QString outPath = a.value(kOut);
-    if (outPath.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --out se souborem PDF."), kExitUsage);
+    if (outPath.trimmed().isEmpty())
+        return fail(format == Format::Pdf ? QStringLiteral("Chybí volba --out se souborem PDF.")
+                                          : QStringLiteral("Chybí volba --out se souborem CSV."),
+                    kExitUsage);
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return fail(QStringLiteral("Příkaz pdf potřebuje grafickou část programu (QGuiApplication)."), kExitFailed);
+        return fail(QStringLiteral("Příkaz potřebuje grafickou část programu (QGuiApplication)."), kExitFailed);
 
     try {
         const DataSetChoice choice =
@@ -125,13 +181,18 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         const std::pair<QString, db::Field *> typed[] = {
             {kRunDate, dm.MttDz}, {kFrom, dm.MttDs}, {kTo, dm.MttDk},
             {kObligationsFrom, dm.MttDzh}, {kObligationsTo, dm.MttDkh}, {kCopies, dm.MttKop}};
-        bool anySetting = a.has(kAccount);
+        bool anySetting = a.has(kAccount) || a.has(kSupplier) || numbers.has_value();
         for (const auto &t : typed) anySetting = anySetting || a.has(t.first);
         if (anySetting) {
             try {
                 dm.Mtt.edit();
                 for (const auto &t : typed)
                     if (a.has(t.first)) t.second->setText(a.value(t.first).trimmed());
+                if (a.has(kSupplier)) dm.MttNah->setText(a.value(kSupplier).trimmed());
+                if (numbers) {
+                    dm.MttPcc1->setText(numbers->first);
+                    dm.MttPcc2->setText(numbers->second);
+                }
                 if (a.has(kAccount)) {
                     const QString number = a.value(kAccount).trimmed();
                     dm.MttPc->setText(number);
@@ -158,17 +219,26 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             return fail(message, kExitFailed);
         }
 
-        if (print::isOrderNode(node) && print::printRunCount(dm) == 0)
+        if (!name.obligations && print::isOrderNode(node) && print::printRunCount(dm) == 0)
             return fail(QStringLiteral("Ve výběru není žádný příkaz."), kExitFailed);
 
         print::IniSettingsStore ini(print::dataSetIniPath(root, folder));
         print::PrintSettings settings = print::loadPrintSettings(ini);
         settings.ceFonts = ceFontsChosen();
         report::registerReportFonts();
+        const print::PrintOptions options = print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings));
         const print::PrintOutput output =
-            print::printNode(dm, node, print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings)));
-        if (!report::writePdf(output.document, QDir::fromNativeSeparators(outPath), &error)) return fail(error, kExitFailed);
-        out << output.document.pageCount() << '\n';
+            name.obligations ? print::printObligationNode(dm, node, options) : print::printNode(dm, node, options);
+        if (output.document.pageCount() == 0)
+            return fail(QStringLiteral("Pro sestavu podle pořadového čísla zadejte rozsah čísel (--numbers)."), kExitFailed);
+        const QString path = QDir::fromNativeSeparators(outPath);
+        if (format == Format::Pdf) {
+            if (!report::writePdf(output.document, path, &error)) return fail(error, kExitFailed);
+            out << output.document.pageCount() << '\n';
+        } else {
+            if (!report::writeFileAtomically(path, output.csv, &error)) return fail(error, kExitFailed);
+            out << std::max<qsizetype>(0, output.csv.count('\n') - 1) << '\n';
+        }
         out.flush();
     } catch (const db::DbError &e) {
         return fail(e.message(), kExitFailed);
@@ -176,6 +246,20 @@ int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return kExitOk;
 }
 
+} // namespace
+
+int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    return runReportCommand(args, out, err, Format::Pdf);
+}
+
+int runCsvCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    return runReportCommand(args, out, err, Format::Csv);
+}
+
 int pdfCommand(const QStringList &args, Console &console) { return runPdfCommand(args, console.out(), console.err()); }
+
+int csvCommand(const QStringList &args, Console &console) { return runCsvCommand(args, console.out(), console.err()); }
 
 } // namespace cli

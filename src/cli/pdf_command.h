@@ -17,5 +17,10 @@ class Console;
 int runPdfCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 // The same on the console of the subcommands.
 int pdfCommand(const QStringList &args, Console &console);
+// "csv": the rows of a list report as CSV (UTF-8 with BOM, semicolons, decimal commas, dates
+// dd.mm.yyyy, the column captions as the first line, no totals); prints the number of rows.
+// The same options and refusals as "pdf"; only list reports.
+int runCsvCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int csvCommand(const QStringList &args, Console &console);
 
 } // namespace cli

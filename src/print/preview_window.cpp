@@ -4,6 +4,7 @@
 #include "print_settings.h"
 
 #include "platform/report/pdf_writer.h"
+#include "platform/report/report_csv.h"
 #include "platform/report/report_renderer.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/printers.h"
@@ -76,6 +77,10 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     printDocument = ui::printOnCurrentPrinter;
     choosePdfFile = askPdfFile;
+    chooseCsvFile = [](QWidget *parent, const QString &suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako CSV"), suggested,
+                                            QStringLiteral("Soubor CSV (*.csv)"));
+    };
 
     auto tool = [this](const QString &text, const QString &hint, const QString &name) {
         auto *b = new QToolButton(this);
@@ -114,6 +119,11 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
     m_pdf->setObjectName(QStringLiteral("PdfButton"));
     m_pdf->setToolTip(QStringLiteral("Uloží dokument do souboru PDF"));
     m_pdf->setAutoDefault(false);
+    m_csvButton = new QPushButton(QStringLiteral("Uložit jako &CSV"), this);
+    m_csvButton->setObjectName(QStringLiteral("CsvButton"));
+    m_csvButton->setToolTip(QStringLiteral("Uloží řádky sestavy do souboru CSV pro tabulkový procesor"));
+    m_csvButton->setAutoDefault(false);
+    m_csvButton->setVisible(false);
     m_close = new QPushButton(QStringLiteral("&Zavřít"), this);
     m_close->setObjectName(QStringLiteral("ZavritButton"));
     m_close->setToolTip(QStringLiteral("Ukončení"));
@@ -121,7 +131,7 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{m_fitWindow, m_fullSize, m_pageWidth, m_zoomBox, m_first, m_prior,
-                                                       m_pagePanel, m_next, m_last, m_print, m_pdf, m_close})
+                                                       m_pagePanel, m_next, m_last, m_print, m_pdf, m_csvButton, m_close})
         bar->addWidget(w);
     bar->addStretch();
 
@@ -150,6 +160,7 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
     connect(m_last, &QToolButton::clicked, this, [this] { showPage(m_document.pageCount() - 1); });
     connect(m_print, &QPushButton::clicked, this, &TPrevForm::printAll);
     connect(m_pdf, &QPushButton::clicked, this, &TPrevForm::saveAsPdf);
+    connect(m_csvButton, &QPushButton::clicked, this, &TPrevForm::saveAsCsv);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -217,7 +228,12 @@ void TPrevForm::setDocument(report::Document document, int printerCopies, int pr
     updatePageControls();
 }
 
-void TPrevForm::setOutput(const PrintOutput &output) { setDocument(output.document, output.printerCopies, output.printRuns); }
+void TPrevForm::setOutput(const PrintOutput &output)
+{
+    setDocument(output.document, output.printerCopies, output.printRuns);
+    m_csv = output.csv;
+    m_csvButton->setVisible(!m_csv.isEmpty());
+}
 
 void TPrevForm::setStatusText(const QString &text) { m_status->showMessage(text); }
 
@@ -335,14 +351,33 @@ void TPrevForm::printAll()
     m_print->setEnabled(true);
 }
 
+namespace {
+
+// A file name proposed from a report's title (characters no file system takes replaced).
+QString suggestedFileName(QString title)
+{
+    return title.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+}
+
+} // namespace
+
 void TPrevForm::saveAsPdf()
 {
-    QString suggested = m_document.title;
-    suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString suggested = suggestedFileName(m_document.title);
     const QString path = choosePdfFile ? choosePdfFile(this, suggested + QStringLiteral(".pdf")) : QString();
     if (path.isEmpty()) return;
     QString error;
     if (!report::writePdf(m_document, path, &error)) ui::Msg::error(error, this);
+}
+
+void TPrevForm::saveAsCsv()
+{
+    if (m_csv.isEmpty()) return;
+    const QString suggested = suggestedFileName(m_document.title);
+    const QString path = chooseCsvFile ? chooseCsvFile(this, suggested + QStringLiteral(".csv")) : QString();
+    if (path.isEmpty()) return;
+    QString error;
+    if (!report::writeFileAtomically(path, m_csv, &error)) ui::Msg::error(error, this);
 }
 
 void TPrevForm::showEvent(QShowEvent *event)

@@ -53,6 +53,8 @@ public:
     std::function<bool(const report::Document &, int copies)> printDocument;
     // The PDF file to save into; empty cancels. The default asks with a file dialog.
     std::function<QString(QWidget *parent, const QString &suggested)> choosePdfFile;
+    // The CSV file to save a list's rows into; empty cancels. The default asks with a file dialog.
+    std::function<QString(QWidget *parent, const QString &suggested)> chooseCsvFile;
 
     // The zoom texts of the zoom box: a number, a trailing "%" ignored.
     enum class ZoomEntry { Apply, OutOfRange, Ignore };
@@ -69,6 +71,7 @@ public:
     QToolButton *lastButton() const { return m_last; }
     QPushButton *printButton() const { return m_print; }
     QPushButton *pdfButton() const { return m_pdf; }
+    QPushButton *csvButton() const { return m_csvButton; }
     QPushButton *closeButton() const { return m_close; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
@@ -79,6 +82,7 @@ public Q_SLOTS:
     void fitToWidth();
     void printAll();
     void saveAsPdf();
+    void saveAsCsv();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,7 +112,8 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QToolButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QLabel *m_pagePanel = nullptr;
-    QPushButton *m_print = nullptr, *m_pdf = nullptr, *m_close = nullptr;
+    QPushButton *m_print = nullptr, *m_pdf = nullptr, *m_csvButton = nullptr, *m_close = nullptr;
+    QByteArray m_csv;
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;
     QStatusBar *m_status = nullptr;

@@ -229,3 +229,24 @@ TEST_F(PreviewTest, SavesThePagesAsPdf)
     form.pdfButton()->click();
     EXPECT_EQ(msg.texts().size(), 1);
 }
+
+TEST_F(PreviewTest, AListCanBeSavedAsCsvAndAFormCannot)
+{
+    show(1);
+    EXPECT_FALSE(form.csvButton()->isVisible());
+    testsupport::TempDir dir;
+    print::PrintOutput output;
+    output.document = pages(1);
+    output.csv = QByteArray("\xEF\xBB\xBF" "datum;částka\r\n01.03.2004;12,50\r\n");
+    form.setOutput(output);
+    EXPECT_TRUE(form.csvButton()->isVisible());
+    const QString path = dir.file(QStringLiteral("seznam.csv"));
+    form.chooseCsvFile = [&path](QWidget *, const QString &suggested) {
+        EXPECT_EQ(suggested, QStringLiteral("Kniha příkazů.csv"));
+        return path;
+    };
+    form.csvButton()->click();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), output.csv);
+}

@@ -14,6 +14,7 @@
 #include "platform/report/report_document.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/pick_label.h"
 #include "platform/ui/printers.h"
 
 #include <QCheckBox>
@@ -670,6 +671,56 @@ TEST_F(PrintCentreTest, TheClosingMenuAsksFirstAndClosesTheRunIntoTheBooks)
     EXPECT_EQ(preview(1), -1);
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Ve výběru není žádný příkaz."));
     EXPECT_EQ(menuShownAt.size(), menus);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintCentreTest, TheObligationsPageRunsItsReportsAndPicksTheSupplier)
+{
+    runSettings();
+    dm.Maz.open();
+    dm.Maz.append();
+    dm.MazNa->setAsString(QStringLiteral("Alfa Leasing"));
+    dm.Maz.post();
+    open(3);
+    print::ObligationReportsPage *page = form->ObligationsPageBody;
+    EXPECT_EQ(form->PageControl->currentIndex(), print::TEmtfForm::ObligationsPage);
+    EXPECT_FALSE(form->PlatbyButton->isEnabled());
+    for (int node : {0, 4, 9, 14}) {
+        page->selectNode(node);
+        EXPECT_FALSE(page->PreviewButton1->isEnabled()) << node;
+    }
+    page->selectNode(1);
+    EXPECT_TRUE(page->PreviewButton1->isEnabled());
+    EXPECT_EQ(page->Panels->currentWidget(), page->Uvod);
+    page->selectNode(5);
+    EXPECT_EQ(page->Panels->currentWidget(), page->Zavazky);
+    // The supplier pick fills the supplier of the reports.
+    print::setSupplierPicker([this](QWidget *) { return dm.Maz.locate(QStringLiteral("Na"), QStringLiteral("Alfa Leasing")); });
+    ui::clickWidget(page->LabelNah);
+    print::setSupplierPicker(nullptr);
+    EXPECT_EQ(dm.MttNah->asString(), QStringLiteral("Alfa Leasing"));
+    // A preview of a report, with its rows as CSV, and no closing menu.
+    int pages = -1;
+    bool csv = false;
+    {
+        ModalAnswers answers([&pages, &csv](QDialog *w) {
+            if (auto *p = qobject_cast<print::TPrevForm *>(w)) {
+                pages = p->document().pageCount();
+                csv = p->csvButton()->isVisible();
+            }
+            w->reject();
+        });
+        page->selectNode(10);
+        page->TreeView1->setFocus();
+        ui::pressKey(Qt::Key_F6, Qt::NoModifier, page->TreeView1);
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(csv);
+    EXPECT_TRUE(menuShownAt.empty());
+    EXPECT_TRUE(page->PreviewButton1->isEnabled());
 }
 
 } // namespace
