@@ -117,7 +117,7 @@ ObligationReportsPage::ObligationReportsPage(TEmtfForm &centre, data::TDM1 &dm, 
 QWidget *ObligationReportsPage::buildZavazky()
 {
     auto *w = new QWidget;
-    auto *group = new QGroupBox(QStringLiteral("Zavazky"), w);
+    auto *group = new QGroupBox(w);
     auto edit = [&](const char *name, const char *field, const QString &hint) {
         auto *e = new ui::TDBEditz(&m_dm.MttSource, QString::fromLatin1(field), group);
         e->setObjectName(QString::fromLatin1(name));
@@ -187,7 +187,7 @@ QWidget *ObligationReportsPage::buildZavazky()
 QWidget *ObligationReportsPage::buildUvod()
 {
     auto *w = new QWidget;
-    auto *group = new QGroupBox(QStringLiteral("Uvod"), w);
+    auto *group = new QGroupBox(w);
     auto edit = [&](const char *name, const char *field) {
         auto *e = new ui::TDBEditz(&m_dm.MttSource, QString::fromLatin1(field), group);
         e->setObjectName(QString::fromLatin1(name));
