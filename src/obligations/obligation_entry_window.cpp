@@ -1,5 +1,6 @@
 #include "obligation_entry_window.h"
 
+#include "orders/banking_warnings_window.h"
 #include "contracts_window.h"
 #include "supplier_pick_window.h"
 #include "suppliers.h"
@@ -387,6 +388,7 @@ void ObligationEntryForm::build()
     DBEditDss->setPickAction(dueDate);
     dueLabel->setPickAction(dueDate);
     ui::bindDatePick(DBEditDo1, Label20);
+    orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
     if (direct) ui::bindDatePick(DBEditDp, Label2);
     if (periodic) {
         const ui::PickAction day = [this]() { pickPeriodicSupplier(); };

@@ -1,5 +1,6 @@
 #include "supplier_book_window.h"
 
+#include "orders/banking_warnings_window.h"
 #include "supplier_pick_window.h"
 #include "suppliers.h"
 
@@ -276,7 +277,8 @@ TEazForm::TEazForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
                         DBEditMi, DBEditTel, DBEditP1, DBEditIco, DBEditDic, DBMemoPp, ZavritButton};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    ui::OwnAccountVariant v;
+    orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+        ui::OwnAccountVariant v;
     v.record = &dm.Maz;
     v.bank = QStringLiteral("Bai");
     v.branch = QStringLiteral("Nai");

@@ -1,5 +1,6 @@
 #include "book_of_orders_window.h"
 
+#include "banking_warnings_window.h"
 #include "book_of_orders.h"
 #include "payments_window.h"
 
@@ -147,6 +148,8 @@ TEkfForm::TEkfForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     keys.windowKeys = [this](QKeyEvent &e) { return lastEditKey(e); };
     m_keys = new ui::TableKeys(this, keys);
     m_focus = std::make_unique<ui::RuleFocus>(this, data::WindowId::BookOfOrders);
+    warnOnBankingDetails(DBEditCu1, DBEditKbi);
+    warnOnBankingDetails(DBEditCu2, DBEditKb, DBEditVs, nullptr, DBEditSs);
     m_place = new ui::WindowPlace(this, QStringLiteral("KnihaPrikazu"), QPoint(20, 38), QPoint(100, 118));
     m_place->setSaveOnlyWhenNormal(true);
 }

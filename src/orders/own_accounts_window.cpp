@@ -1,5 +1,6 @@
 #include "own_accounts_window.h"
 
+#include "banking_warnings_window.h"
 #include "own_accounts.h"
 
 #include "data/data_module.h"
@@ -163,6 +164,7 @@ TEbzpForm::TEbzpForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
     m_keys = new ui::TableKeys(this, keys);
     m_focus = std::make_unique<ui::RuleFocus>(this, data::WindowId::OwnAccounts);
 
+    warnOnBankingDetails(DBEditCu, DBEditKb);
     m_place = new ui::WindowPlace(this, QStringLiteral("UdajeProPlatby"), QPoint(55, 20), QPoint(135, 100));
     m_place->setSaveOnlyWhenNormal(true);
 }

@@ -1,5 +1,6 @@
 #include "payment_entry_window.h"
 
+#include "banking_warnings_window.h"
 #include "own_accounts_window.h"
 
 #include "platform/ui/calendar_window.h"
@@ -270,6 +271,8 @@ void PaymentEntryForm::build()
     order.push_back(TiskButton);
     order.push_back(ZavritButton);
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
 
     // The own-account pick.
     ui::OwnAccountVariant v;

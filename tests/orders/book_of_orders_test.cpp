@@ -6,6 +6,7 @@
 #include "orders/book_of_orders_window.h"
 #include "orders/payments_window.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/window_tools.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,37 @@ TEST_F(BookOfOrdersTest, TiskOpensThePrintCentreOnItsOrdersPage)
     orders::setPrintCentreOpener(nullptr);
     EXPECT_EQ(page, 2);
     EXPECT_EQ(answers.opened, std::vector<QString>{QStringLiteral("EkfForm")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BookOfOrdersTest, AMistypedAccountIsMarkedButTheRowIsStillStored)
+{
+    ui::routeHints([this](const QString &t) { status.panels[0] = t; });
+    orders::TEkfForm form(dm);
+    showActive(&form);
+    ui::pressKey(Qt::Key_Insert);
+    form.DBEditCu2->setFocus();
+    ui::typeText(QStringLiteral("123456"));
+    EXPECT_EQ(form.DBEditCu2->property("warning").toString(), QStringLiteral("Číslo účtu nevyhovuje kontrole modulo 11."));
+    form.DBEditKb->setFocus();
+    EXPECT_EQ(status.panels[0], QStringLiteral("Číslo účtu nevyhovuje kontrole modulo 11."));
+    form.DBEditCu2->setFocus();
+    form.DBEditCu2->selectAll();
+    ui::typeText(QStringLiteral("123457"));
+    EXPECT_TRUE(form.DBEditCu2->property("warning").toString().isEmpty());
+    form.DBEditCu2->selectAll();
+    ui::typeText(QStringLiteral("123456"));
+    form.DBEditKb->setFocus();
+    ui::typeText(QStringLiteral("0123"));
+    EXPECT_EQ(form.DBEditKb->property("warning").toString(), QStringLiteral("Kód banky 0123 není v seznamu bank."));
+    ui::pressKey(Qt::Key_F9);
+    EXPECT_FALSE(dm.Mkf.isEditing());
+    EXPECT_EQ(dm.MkfCu2->asString(), QStringLiteral("123456"));
+    EXPECT_TRUE(msg.shown().empty());
+    ui::routeHints(nullptr);
 }
 
 } // namespace
