@@ -98,6 +98,20 @@ protected:
         sqlite3_close(h);
         return dump;
     }
+    // The number of rows of a table file anywhere.
+    static int countIn(const QString &dbPath, const QString &table)
+    {
+        int n = -1;
+        sqlite3 *h = nullptr;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(h, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return n;
+    }
     static void expectSame(const Snapshot &a, const Snapshot &b, const std::string &context)
     {
         for (const auto &[name, bytes] : a) {
