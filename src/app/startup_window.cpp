@@ -18,6 +18,8 @@
 #include "obligations/obligation_entry_window.h"
 #include "obligations/supplier_book_window.h"
 
+#include "maintenance/archive_window.h"
+
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
@@ -68,6 +70,16 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
     window.setCommand(QStringLiteral("Zpisinkasnchplateb1"), [&window, &dm]() { obligations::Zpisinkasnchplateb1Click(dm, &window); });
     window.setCommand(QStringLiteral("Adresdodavatel1"), [&window, &dm]() { obligations::Adresdodavatel1Click(dm, &window); });
     window.setCommand(QStringLiteral("selnkzakzek1"), [&window, &dm]() { obligations::selnkzakzek1Click(dm, &window); });
+    // Backup, restore and moving orders between computers; the menus follow the restored settings.
+    auto place = [&window]() { return maintenance::DataSetPlace{window.dataRoot(), window.dataSetFolder().trimmed()}; };
+    window.setCommand(QStringLiteral("Zlohovndat1"), [&window, &dm, place]() { maintenance::Zlohovndat1Click(dm, place(), &window); });
+    window.setCommand(QStringLiteral("Obnovendat1"), [&window, &dm, place]() { maintenance::Obnovendat1Click(dm, place(), &window); window.TypDp1(); });
+    window.setCommand(QStringLiteral("ZlohovnPenospkaz1"), [&window, &dm, place]() { maintenance::ZlohovnPenospkaz1Click(dm, place(), &window); });
+    window.setCommand(QStringLiteral("ObnovenPenospkaz1"), [&window, &dm, place]() {
+        const bool print = maintenance::ObnoveniPr1(dm, place(), &window);
+        window.TypDp1();
+        if (print) print::VyberTisku1(dm, 4, &window);
+    });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {
