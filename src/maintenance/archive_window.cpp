@@ -27,22 +27,27 @@ namespace maintenance {
 
 namespace {
 
+QString chooseZipFile(QWidget *parent, const QString &start)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), start, QStringLiteral("soubory zip (*.zip);;všechny soubory (*)"));
+}
+
+QString chooseOwnFolder(QWidget *parent, const QString &start)
+{
+    TExd2Form window(start, parent);
+    window.exec();
+    return window.chosenFolder();
+}
+
 std::function<QString(QWidget *, const QString &)> &fileChooser()
 {
-    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *parent, const QString &start) {
-        return QFileDialog::getOpenFileName(parent, QString(), start,
-                                            QStringLiteral("soubory zip (*.zip);;všechny soubory (*)"));
-    };
+    static std::function<QString(QWidget *, const QString &)> chooser = &chooseZipFile;
     return chooser;
 }
 
 std::function<QString(QWidget *, const QString &)> &ownFolderChooser()
 {
-    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *parent, const QString &start) {
-        TExd2Form window(start, parent);
-        window.exec();
-        return window.chosenFolder();
-    };
+    static std::function<QString(QWidget *, const QString &)> chooser = &chooseOwnFolder;
     return chooser;
 }
 
@@ -364,12 +369,12 @@ void ArchiveWindow::done(int result)
 
 void ArchiveWindow::setFileChooser(std::function<QString(QWidget *, const QString &)> chooser)
 {
-    fileChooser() = std::move(chooser);
+    fileChooser() = chooser ? std::move(chooser) : &chooseZipFile;
 }
 
 void ArchiveWindow::setOwnFolderChooser(std::function<QString(QWidget *, const QString &)> chooser)
 {
-    ownFolderChooser() = std::move(chooser);
+    ownFolderChooser() = chooser ? std::move(chooser) : &chooseOwnFolder;
 }
 
 void Zlohovndat1Click(data::TDM1 &dm, const DataSetPlace &place, QWidget *parent)

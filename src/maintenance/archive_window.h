@@ -54,9 +54,9 @@ public:
     QCheckBox *OptionBox = nullptr;   // CheckBoxVm / CheckBoxT of the transfer windows
     QLabel *Label2 = nullptr;
 
-    // Chooses a file for "..." (tests replace the dialog).
+    // Chooses a file for "..." (tests replace the dialog; nullptr restores it).
     static void setFileChooser(std::function<QString(QWidget *, const QString &startFolder)> chooser);
-    // Chooses the own folder (tests replace the window "Vlastní výběr adresáře").
+    // Chooses the own folder (tests replace the window "Vlastní výběr adresáře"; nullptr restores it).
     static void setOwnFolderChooser(std::function<QString(QWidget *, const QString &startFolder)> chooser);
 
 protected:
