@@ -50,6 +50,12 @@ TExd2Form::TExd2Form(const QString &startFolder, QWidget *parent) : QDialog(pare
             });
     connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { chooseFolder(DriveComboBox1->itemData(i).toString()); });
+    // The folders are read in the background: the chosen one is shown again once its parent is read.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &) {
+        const QModelIndex index = m_model->index(m_folder);
+        if (index.isValid()) DirectoryListBox1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+    DirectoryListBox1->setFocus();
     QString start = QDir::fromNativeSeparators(startFolder);
     if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
     chooseFolder(start);
@@ -68,9 +74,9 @@ void TExd2Form::chooseFolder(const QString &folder)
     DirLabel->setText(QDir::toNativeSeparators(m_folder));
     const QModelIndex index = m_model->index(m_folder);
     if (index.isValid() && DirectoryListBox1->currentIndex() != index) {
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) DirectoryListBox1->expand(up);
         DirectoryListBox1->setCurrentIndex(index);
-        DirectoryListBox1->scrollTo(index);
-        DirectoryListBox1->expand(index);
+        DirectoryListBox1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     int best = -1;
     for (int i = 0; i < DriveComboBox1->count(); ++i) {

@@ -3,6 +3,7 @@
 #include "maintenance/archive_name.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,9 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     EXPECT_TRUE(outcome.complete());
     EXPECT_EQ(outcome.stored, 48);
     EXPECT_EQ(maintenance::backupMessage(outcome), QStringLiteral("Data byla zazálohována."));
-    EXPECT_FALSE(progress.empty());
+    ASSERT_FALSE(progress.empty());   // counted in bytes, rising to the end
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     EXPECT_EQ(archive::entryNames(zipPath), data::dataFiles());   // bare names in list order
     const Snapshot atBackup = snapshot();
     testsupport::TempDir unpacked;

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -30,10 +35,81 @@ QString openErrorText(int code)
     return text;
 }
 
-void onProgress(zip_t *, double fraction, void *state)
+// Progress of writing an archive counted in bytes read from the files (libzip itself counts
+// whole entries, which leaves the bar standing still while one large table is compressed).
+struct ByteProgress {
+    const Progress *progress = nullptr;
+    qint64 total = 0;
+    qint64 done = 0;
+    double reported = -1;
+    void add(qint64 n)
+    {
+        done += n;
+        if (!progress || !*progress || total <= 0) return;
+        const double f = double(done) / double(total);
+        if (f - reported >= 0.005 || done == total) {
+            reported = f;
+            (*progress)(f);
+        }
+    }
+};
+
+// One file of the folder as a libzip source that reports the bytes it hands over.
+struct FileSource {
+    QByteArray path;
+    qint64 size = 0;
+    time_t mtime = 0;
+    FILE *file = nullptr;
+    ByteProgress *counter = nullptr;
+    zip_error_t error;
+};
+
+zip_int64_t fileSourceCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    const auto *progress = static_cast<const Progress *>(state);
-    if (progress && *progress) (*progress)(fraction);
+    auto *s = static_cast<FileSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        s->file = std::fopen(s->path.constData(), "rb");
+        if (!s->file) {
+            zip_error_set(&s->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const size_t n = std::fread(data, 1, size_t(length), s->file);
+        if (n < length && std::ferror(s->file)) {
+            zip_error_set(&s->error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        s->counter->add(qint64(n));
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (s->file) std::fclose(s->file);
+        s->file = nullptr;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(s->size);
+        st->mtime = s->mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (s->file) std::fclose(s->file);
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
 bool isLink(zip_t *za, zip_uint64_t index)
@@ -64,11 +140,25 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
     }
     const QDir dir(folder);
     int added = 0;
+    ByteProgress counter;
+    counter.progress = &progress;
     for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        if (!QFileInfo(path).isFile()) continue;
-        zip_source_t *source = zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
+        const QFileInfo info(dir.filePath(name));
+        if (info.isFile()) counter.total += info.size();
+    }
+    for (const QString &name : names) {
+        const QFileInfo info(dir.filePath(name));
+        if (!info.isFile()) continue;
+        auto *state = new FileSource;
+        state->path = QFile::encodeName(info.absoluteFilePath());
+        state->size = info.size();
+        state->mtime = time_t(info.lastModified().toSecsSinceEpoch());
+        state->counter = &counter;
+        zip_error_init(&state->error);
+        zip_source_t *source = zip_source_function(za, &fileSourceCallback, state);
         if (!source) {
+            zip_error_fini(&state->error);
+            delete state;
             result.error = errorText(zip_get_error(za));
             zip_discard(za);
             return result;
@@ -83,8 +173,6 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
         zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
         ++added;
     }
-    Progress copy = progress;
-    if (copy) zip_register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &copy);
     if (added == 0) {
         // Nothing to store: libzip would delete the target on close, so an earlier archive of
         // that name is kept by discarding instead.
