@@ -26,6 +26,10 @@ namespace {
 QTemporaryDir *g_root = nullptr;
 QString g_folder;
 qint64 g_bytes = 0;
+// The data set is removed when the program ends.
+struct RemoveDataSet {
+    ~RemoveDataSet() { delete g_root; }
+} g_removeDataSet;
 
 QString word(std::mt19937 &rng, int length)
 {

@@ -110,6 +110,7 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         if (const auto c = chooser.current()) {
             window.setDataSetFolder(c->adresar);
             ui::setDataSetIni(window.dataSetIniPath());
+            maintenance::finishInterruptedRestore(window.dataRoot(), c->adresar.trimmed());   // after a crash mid-restore
             data::openDataSet(dm, window.dataRoot(), c->adresar);
             print::VyberTisk1(dm, 2, &window);
         } else {
