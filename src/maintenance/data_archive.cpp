@@ -6,6 +6,7 @@
 #include "data/open_dataset.h"
 #include "data/program_state.h"
 #include "platform/db/errors.h"
+#include "platform/db/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,17 @@ void recover(data::TDM1 &dm, const DataSetPlace &place)
     dm.closeDataSet();
     finishInterruptedRestore(place.dataRoot, place.folder);
     data::openDataSet(dm, place.dataRoot, place.folder);
+}
+
+// Removes what a merge puts into its work folder (the queue's files and the lock files), and
+// nothing else: a folder "Temp" the user keeps other files in stays as it was.
+void clearWorkFolder(const QString &work)
+{
+    QDir dir(work);
+    if (!dir.exists()) return;
+    for (const QString &name : mergeFiles()) dir.remove(name);
+    for (const QString &lock : {db::folderlock::lockFileName(), QStringLiteral("Pdoxusrs.lck"), QStringLiteral("Paradox.lck")})
+        dir.remove(lock);
 }
 
 // Checks one extracted table file: a database the engine reads, with an intact structure,
@@ -470,11 +482,12 @@ MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QStrin
             }
             dm.MbanP1.setTableName(QStringLiteral("Mban"));
             dm.PrevQr1.setDatabase(&dm.Orvidas);
-            removeFolder(work);
+            clearWorkFolder(work);
+            QDir().rmdir(work);
         }
     } cleanup{dm, work};
     StatusPause pause;
-    removeFolder(work);
+    clearWorkFolder(work);
     if (!QDir().mkpath(work)) {
         outcome.error = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(work));
         return outcome;

@@ -115,6 +115,17 @@ TEST_F(TransferArchiveTest, MergeAppendsTheOtherQueueWithNewNumbersAndRemovesThe
         EXPECT_EQ(outcome.appended, 2);
         EXPECT_FALSE(QFileInfo::exists(work)) << round;
     }
+    // A folder "Temp" of the user's own keeps its files; only the merge's files leave it.
+    ASSERT_TRUE(QDir().mkpath(work));
+    {
+        QFile mine(QDir(work).filePath(QStringLiteral("moje.txt")));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("poznámka");
+    }
+    const auto third = mergeOrders(dm, place(), zipPath);
+    EXPECT_TRUE(maintenance::mergeSucceeded(third));
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{QStringLiteral("moje.txt")});
+    sql(QStringLiteral("Mban"), QStringLiteral("DELETE FROM Mban WHERE ID > 5"));
     // Merging the same archive twice doubles its rows; every row has a number of its own.
     EXPECT_EQ(column(QStringLiteral("Mban"), QStringLiteral("SELECT ID || ':' || Cu2 FROM Mban ORDER BY ID")),
               QStringList({"1:000", "2:111", "3:222", "4:111", "5:222"}));
