@@ -21,6 +21,8 @@
 #include "obligations/supplier_pick_window.h"
 #include "print/obligations_page_window.h"
 
+#include "maintenance/archive_window.h"
+
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
@@ -76,6 +78,16 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
     window.setCommand(QStringLiteral("Zpisinkasnchplateb1"), [&window, &dm]() { obligations::Zpisinkasnchplateb1Click(dm, &window); });
     window.setCommand(QStringLiteral("Adresdodavatel1"), [&window, &dm]() { obligations::Adresdodavatel1Click(dm, &window); });
     window.setCommand(QStringLiteral("selnkzakzek1"), [&window, &dm]() { obligations::selnkzakzek1Click(dm, &window); });
+    // Backup, restore and moving orders between computers; the menus follow the restored settings.
+    auto place = [&window]() { return maintenance::DataSetPlace{window.dataRoot(), window.dataSetFolder().trimmed()}; };
+    window.setCommand(QStringLiteral("Zlohovndat1"), [&window, &dm, place]() { maintenance::Zlohovndat1Click(dm, place(), &window); });
+    window.setCommand(QStringLiteral("Obnovendat1"), [&window, &dm, place]() { maintenance::Obnovendat1Click(dm, place(), &window); window.TypDp1(); });
+    window.setCommand(QStringLiteral("ZlohovnPenospkaz1"), [&window, &dm, place]() { maintenance::ZlohovnPenospkaz1Click(dm, place(), &window); });
+    window.setCommand(QStringLiteral("ObnovenPenospkaz1"), [&window, &dm, place]() {
+        const bool print = maintenance::ObnoveniPr1(dm, place(), &window);
+        window.TypDp1();
+        if (print) print::VyberTisku1(dm, 4, &window);
+    });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {
@@ -106,6 +118,7 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         if (const auto c = chooser.current()) {
             window.setDataSetFolder(c->adresar);
             ui::setDataSetIni(window.dataSetIniPath());
+            maintenance::finishInterruptedRestore(window.dataRoot(), c->adresar.trimmed());   // after a crash mid-restore
             data::openDataSet(dm, window.dataRoot(), c->adresar);
             print::VyberTisk1(dm, 2, &window);
         } else {

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "archive_commands.h"
 #include "cli_support.h"
 #include "close_run_command.h"
 #include "dataset_commands.h"
@@ -71,6 +72,22 @@ const Subcommand kSubcommands[] = {
      "      připraví pro další použití. --form je tiskopis, na kterém se tisklo (1–3, 5–7, jinak 1). Při\n"
      "      jakékoli chybě se nic nezmění.",
      &closeRunCommand},
+    {"backup", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
+     "zazálohuje všech 48 datových souborů Velorad do archivu ZIP (předchozí archiv se nahradí až po úplném zápisu)",
+     &backupCommand},
+    {"restore", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
+     "obnoví Velorad z archivu ZIP; soubory se nahradí až po kontrole celého archivu, jinak zůstanou beze změny",
+     &restoreCommand},
+    {"orders-save", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--clear] [--password HESLO]",
+     "zazálohuje příkazy pro přenos na jiný počítač (frontu el. přenosu a přenesené příkazy, 10 souborů);\n"
+     "      s --clear potom hotové příkazy vymaže (jen po úplném zápisu archivu)",
+     &ordersSaveCommand},
+    {"orders-load", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
+     "obnoví příkazy přenesené z jiného počítače (nahradí frontu el. přenosu a přenesené příkazy)",
+     &ordersLoadCommand},
+    {"orders-merge", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
+     "přihraje příkazy z jiného počítače: řádky fronty el. přenosu z archivu přidá k frontě těchto Velorad",
+     &ordersMergeCommand},
 };
 
 bool isHelpWord(const char *arg)

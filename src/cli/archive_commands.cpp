@@ -1,0 +1,119 @@
+#include "archive_commands.h"
+
+#include "cli_support.h"
+
+#include "data/data_module.h"
+#include "data/open_dataset.h"
+#include "data/table_rules.h"
+#include "maintenance/data_archive.h"
+#include "platform/db/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+const QString kFile = QStringLiteral("--file");
+const QString kClear = QStringLiteral("--clear");
+
+// A data module with every table rule whose data set is closed however the command ends.
+class OpenDataSet {
+public:
+    OpenDataSet() { data::installTableRules(m_dm); }
+    ~OpenDataSet() { m_dm.closeDataSet(); }
+    data::TDM1 &dm() { return m_dm; }
+
+private:
+    data::TDM1 m_dm;
+};
+
+} // namespace
+
+int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    auto fail = [&err](const QString &message, int status) {
+        err << message << '\n';
+        err.flush();
+        return status;
+    };
+    Arguments a;
+    QString error;
+    const QStringList flags = verb == ArchiveVerb::OrdersSave ? QStringList{kClear} : QStringList{};
+    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kPassword}, flags, &error)) return fail(error, kExitUsage);
+    if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
+    const QString rootText = a.value(kDataRoot);
+    if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
+    const QString folderName = a.value(kDataSet).trimmed();
+    if (folderName.isEmpty()) return fail(QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1)."), kExitUsage);
+    const QString fileText = a.value(kFile);
+    if (fileText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --file se souborem ZIP."), kExitUsage);
+    const QString archivePath = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(fileText)).absoluteFilePath());
+
+    try {
+        const DataSetChoice choice =
+            chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+        if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
+        const maintenance::DataSetPlace place{choice.root, choice.entry->adresar.trimmed()};
+        if (verb != ArchiveVerb::Backup && verb != ArchiveVerb::OrdersSave && !QFileInfo(archivePath).isFile())
+            return fail(maintenance::missingArchiveMessage(archivePath), kExitFailed);
+        if (verb == ArchiveVerb::Backup || verb == ArchiveVerb::OrdersSave) {
+            if (QFileInfo(archivePath).isDir())
+                return fail(QStringLiteral("%1 je složka, zadejte cestu s názvem souboru.").arg(QDir::toNativeSeparators(archivePath)),
+                            kExitUsage);
+        }
+
+        maintenance::finishInterruptedRestore(place.dataRoot, place.folder);
+        OpenDataSet set;
+        data::TDM1 &dm = set.dm();
+        const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
+        if (!report.complete)
+            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(place.folder, report.error), kExitFailed);
+
+        const QString shownPath = QDir::toNativeSeparators(archivePath);
+        switch (verb) {
+        case ArchiveVerb::Backup:
+        case ArchiveVerb::OrdersSave: {
+            const maintenance::BackupOutcome o =
+                verb == ArchiveVerb::Backup ? maintenance::backupDataSet(dm, place, archivePath)
+                                            : maintenance::backupOrders(dm, place, archivePath, a.has(kClear));
+            if (!maintenance::backupSucceeded(o)) {
+                QString text = maintenance::backupMessage(o);
+                if (a.has(kClear) && o.refusal.isEmpty()) text += QStringLiteral("\nHotové příkazy nebyly vymazány.");
+                return fail(text, kExitFailed);
+            }
+            out << QStringLiteral("Zazálohováno %1 datových souborů do %2.\n").arg(o.stored).arg(shownPath);
+            if (o.cleared) out << QStringLiteral("Hotové příkazy byly vymazány.\n");
+            break;
+        }
+        case ArchiveVerb::Restore:
+        case ArchiveVerb::OrdersLoad: {
+            const maintenance::RestoreOutcome o = verb == ArchiveVerb::Restore ? maintenance::restoreDataSet(dm, place, archivePath)
+                                                                              : maintenance::restoreOrders(dm, place, archivePath);
+            if (!maintenance::restoreSucceeded(o)) return fail(maintenance::restoreMessage(o), kExitFailed);
+            out << QStringLiteral("Obnoveno %1 datových souborů ze souboru %2.\n").arg(o.extracted).arg(shownPath);
+            break;
+        }
+        case ArchiveVerb::OrdersMerge: {
+            const maintenance::MergeOutcome o = maintenance::mergeOrders(dm, place, archivePath);
+            if (!maintenance::mergeSucceeded(o)) return fail(maintenance::mergeMessage(o), kExitFailed);
+            out << QStringLiteral("Přihráno %1 příkazů ze souboru %2.\n").arg(o.appended).arg(shownPath);
+            break;
+        }
+        }
+        out.flush();
+    } catch (const db::DbError &e) {
+        return fail(e.message(), kExitFailed);
+    }
+    return kExitOk;
+}
+
+int backupCommand(const QStringList &args, Console &c) { return runArchiveCommand(ArchiveVerb::Backup, args, c.out(), c.err()); }
+int restoreCommand(const QStringList &args, Console &c) { return runArchiveCommand(ArchiveVerb::Restore, args, c.out(), c.err()); }
+int ordersSaveCommand(const QStringList &args, Console &c) { return runArchiveCommand(ArchiveVerb::OrdersSave, args, c.out(), c.err()); }
+int ordersLoadCommand(const QStringList &args, Console &c) { return runArchiveCommand(ArchiveVerb::OrdersLoad, args, c.out(), c.err()); }
+int ordersMergeCommand(const QStringList &args, Console &c) { return runArchiveCommand(ArchiveVerb::OrdersMerge, args, c.out(), c.err()); }
+
+} // namespace cli

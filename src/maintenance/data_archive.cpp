@@ -1,0 +1,586 @@
+#include "data_archive.h"
+
+#include "data/data_files.h"
+#include "data/data_module.h"
+#include "data/dataset_registry.h"
+#include "data/open_dataset.h"
+#include "data/program_state.h"
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+namespace maintenance {
+
+namespace {
+
+std::function<void(const QString &)> &stepHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void step(const QString &name)
+{
+    if (stepHook()) stepHook()(name);
+}
+
+QStringList pick(std::initializer_list<int> entries)
+{
+    QStringList names;
+    for (int e : entries) names << data::dataFiles().at(e - 1);
+    return names;
+}
+
+// Tables whose indexes are rebuilt around a backup or restore, in this order.
+const QStringList &rebuiltTables()
+{
+    static const QStringList names{QStringLiteral("Maz"), QStringLiteral("Mban"), QStringLiteral("Mbz"),
+                                   QStringLiteral("Mbzp"), QStringLiteral("Mkd"), QStringLiteral("Mkf"),
+                                   QStringLiteral("Mzak"), QStringLiteral("Pmdf"), QStringLiteral("Pbz")};
+    return names;
+}
+const QStringList &rebuiltTransferTables()
+{
+    static const QStringList names{QStringLiteral("Mban"), QStringLiteral("Pmdf"), QStringLiteral("Pbz")};
+    return names;
+}
+
+void rebuildAll(data::TDM1 &dm, const QStringList &tables)
+{
+    for (const QString &name : tables)
+        if (auto *t = dynamic_cast<db::Table *>(dm.datasetByName(name))) RebuildIndexes(*t);
+}
+
+// Keeps a data set's folder for this program alone while its files are read or replaced:
+// one of its tables opened exclusively.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(const QString &folder) : m_database(QStringLiteral("Udrzba"))
+    {
+        m_database.setDirectory(folder);
+        m_table.setDatabase(&m_database);
+        m_table.setExclusive(true);
+    }
+    ~ExclusiveHold() { release(); }
+    // False when another program has the data set open.
+    bool take()
+    {
+        const QDir dir(m_database.directory());
+        for (const QString &f : data::dataFiles()) {
+            if (!f.endsWith(QLatin1String(".DB")) || !dir.exists(f)) continue;
+            m_table.setTableName(f.chopped(3));
+            try {
+                m_table.open();
+                return true;
+            } catch (const db::DbError &e) {
+                if (e.code() == db::ErrBusy) return false;
+            }
+        }
+        return true;   // no table to hold: nothing another program could be using
+    }
+    void release()
+    {
+        try {
+            m_table.close();
+        } catch (...) {
+        }
+    }
+
+private:
+    db::Database m_database;
+    db::Table m_table{QStringLiteral("Udrzba")};
+};
+
+// Status updates are off while an operation runs and on again afterwards.
+class StatusPause {
+public:
+    StatusPause() : m_was(data::program().statusUpdatesOn) { data::program().statusUpdatesOn = false; }
+    ~StatusPause()
+    {
+        data::program().statusUpdatesOn = m_was;
+        data::program().status(1, QString());
+    }
+
+private:
+    bool m_was;
+};
+
+void removeFolder(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isDir()) QDir(path).removeRecursively();
+}
+
+QString previousFolder(const QString &root, const QString &folder);
+
+// Undoes an interrupted restore of the open data set (closed around the repair).
+void recover(data::TDM1 &dm, const DataSetPlace &place)
+{
+    if (!QFileInfo(previousFolder(place.dataRoot, place.folder)).isDir()) {
+        finishInterruptedRestore(place.dataRoot, place.folder);
+        return;
+    }
+    dm.closeDataSet();
+    finishInterruptedRestore(place.dataRoot, place.folder);
+    data::openDataSet(dm, place.dataRoot, place.folder);
+}
+
+// Removes what a merge puts into its work folder (the queue's files and the lock files), and
+// nothing else: a folder "Temp" the user keeps other files in stays as it was.
+void clearWorkFolder(const QString &work)
+{
+    QDir dir(work);
+    if (!dir.exists()) return;
+    for (const QString &name : mergeFiles()) dir.remove(name);
+    for (const QString &lock : {db::folderlock::lockFileName(), QStringLiteral("Pdoxusrs.lck"), QStringLiteral("Paradox.lck")})
+        dir.remove(lock);
+}
+
+// Checks one extracted table file: a database the engine reads, with an intact structure,
+// holding its table and nothing that would run code of its own (triggers, views).
+QString checkTableFile(const QString &path, const QString &table)
+{
+    sqlite3 *db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        auto single = [db](const char *sql, QString *out) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) *out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            return rc == SQLITE_ROW;
+        };
+        QString result;
+        if (!single("PRAGMA integrity_check", &result) || result != QLatin1String("ok")) {
+            error = result.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : result;
+        } else if (!single("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", &result) ||
+                   result != QLatin1String("0")) {
+            error = QStringLiteral("tabulka obsahuje spouště nebo pohledy");
+        }
+    }
+    sqlite3_close(db);
+    if (error.isEmpty()) {
+        try {
+            db::readTableSchema(path, table);
+        } catch (const db::DbError &e) {
+            error = e.message();
+        }
+    }
+    return error;
+}
+
+// The folders beside a data set that a restore uses: the extracted files, and the previous
+// files with the list of what is being replaced.
+QString stagingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".obnova")); }
+QString previousFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".puvodni")); }
+const QString kJournal = QStringLiteral("obnova.txt");
+
+// Puts the previous files back (an unfinished replacement).
+void rollBack(const QString &dataSet, const QString &previous)
+{
+    QFile journal(QDir(previous).filePath(kJournal));
+    if (journal.open(QIODevice::ReadOnly)) {
+        QTextStream in(&journal);
+        QDir ds(dataSet), prev(previous);
+        while (!in.atEnd()) {
+            const QStringList parts = in.readLine().split(QLatin1Char('\t'));
+            if (parts.size() != 2 || !data::dataFiles().contains(parts[0])) continue;
+            const QString &name = parts[0];
+            if (prev.exists(name)) {
+                ds.remove(name);
+                QFile::rename(prev.filePath(name), ds.filePath(name));
+            } else if (parts[1] == QLatin1String("new")) {
+                ds.remove(name);
+            }
+        }
+        journal.close();
+    }
+    removeFolder(previous);
+}
+
+// Replaces the data set's files by the extracted ones: the journal is written first, then each
+// file is moved aside and the new one moved in. Returns false (with everything put back) when a
+// move fails.
+bool replaceFiles(const QString &dataSet, const QString &staging, const QString &previous, const QStringList &names, QString *error)
+{
+    removeFolder(previous);
+    if (!QDir().mkpath(previous)) {
+        *error = QStringLiteral("Nelze vytvořit složku %1.").arg(QDir::toNativeSeparators(previous));
+        return false;
+    }
+    const QDir ds(dataSet), st(staging), prev(previous);
+    {
+        QSaveFile journal(prev.filePath(kJournal));
+        if (!journal.open(QIODevice::WriteOnly)) {
+            *error = journal.errorString();
+            removeFolder(previous);
+            return false;
+        }
+        for (const QString &name : names)
+            journal.write((name + QLatin1Char('\t') + (ds.exists(name) ? QStringLiteral("old") : QStringLiteral("new")) + QLatin1Char('\n')).toUtf8());
+        if (!journal.commit()) {
+            *error = journal.errorString();
+            removeFolder(previous);
+            return false;
+        }
+    }
+    step(QStringLiteral("journal"));
+    int n = 0;
+    for (const QString &name : names) {
+        if (ds.exists(name) && !QFile::rename(ds.filePath(name), prev.filePath(name))) {
+            *error = QStringLiteral("Soubor %1 nelze nahradit.").arg(name);
+            rollBack(dataSet, previous);
+            return false;
+        }
+        if (!QFile::rename(st.filePath(name), ds.filePath(name))) {
+            *error = QStringLiteral("Soubor %1 nelze nahradit.").arg(name);
+            rollBack(dataSet, previous);
+            return false;
+        }
+        step(QStringLiteral("swapped %1").arg(++n));
+    }
+    return true;
+}
+
+// The replacement is kept: the journal goes first, then the previous files.
+void commitReplacement(const QString &previous)
+{
+    QFile::remove(QDir(previous).filePath(kJournal));
+    removeFolder(previous);
+}
+
+BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const QStringList &files,
+                          const QStringList &tables, const archive::Progress &progress)
+{
+    recover(dm, place);
+    BackupOutcome outcome;
+    outcome.expected = files.size();
+    {
+        StatusPause pause;
+        dm.closeDataSet();
+        rebuildAll(dm, tables);
+        ExclusiveHold hold(place.path());
+        if (!hold.take()) {
+            outcome.refusal = data::DatasetRegistry::busyMessage();
+        } else {
+            const QFileInfo target(archivePath);
+            if (!QDir().mkpath(target.absolutePath())) {
+                outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
+            } else {
+                const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), place.path(), files, progress);
+                if (written.written) outcome.stored = written.filesStored;
+                else outcome.detail = written.error;
+                outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
+            }
+        }
+        hold.release();
+        data::openDataSet(dm, place.dataRoot, place.folder);
+    }
+    return outcome;
+}
+
+RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const QStringList &files,
+                            const QStringList &tables, const archive::Progress &progress)
+{
+    recover(dm, place);
+    RestoreOutcome outcome;
+    if (!QFileInfo(archivePath).isFile()) {
+        outcome.error = missingArchiveMessage(archivePath);
+        return outcome;
+    }
+    const QString staging = stagingFolder(place.dataRoot, place.folder);
+    const QString previous = previousFolder(place.dataRoot, place.folder);
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { removeFolder(folder); }
+    } cleanup{staging};
+    removeFolder(staging);
+    if (!QDir().mkpath(staging)) {
+        outcome.error = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(staging));
+        return outcome;
+    }
+    const archive::ExtractResult ex = archive::extractEntries(archivePath, staging, files, progress);
+    step(QStringLiteral("extracted"));
+    if (!ex.opened) {
+        outcome.error = QStringLiteral("Soubor %1 není čitelný archiv ZIP (%2).").arg(QFileInfo(archivePath).fileName(), ex.error);
+        return outcome;
+    }
+    if (!ex.error.isEmpty()) {
+        outcome.error = QStringLiteral("Archiv je poškozený: %1").arg(ex.error);
+        return outcome;
+    }
+    if (ex.extracted.isEmpty()) {
+        outcome.error = QStringLiteral("Archiv neobsahuje žádný datový soubor.");
+        return outcome;
+    }
+    for (const QString &name : ex.extracted) {
+        if (!name.endsWith(QLatin1String(".DB"))) continue;
+        const QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        if (!problem.isEmpty()) {
+            outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
+            return outcome;
+        }
+    }
+    step(QStringLiteral("checked"));
+
+    StatusPause pause;
+    dm.closeDataSet();
+    ExclusiveHold hold(place.path());
+    if (!hold.take()) {
+        outcome.error = data::DatasetRegistry::busyMessage();
+        hold.release();
+        data::openDataSet(dm, place.dataRoot, place.folder);
+        return outcome;
+    }
+    QString error;
+    if (!replaceFiles(place.path(), staging, previous, ex.extracted, &error)) {
+        outcome.error = error;
+        hold.release();
+        data::openDataSet(dm, place.dataRoot, place.folder);
+        return outcome;
+    }
+    rebuildAll(dm, tables);
+    hold.release();
+    const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
+    if (!report.complete) {
+        // The restored tables do not open even with the upgrades: the previous ones come back.
+        dm.closeDataSet();
+        rollBack(place.path(), previous);
+        data::openDataSet(dm, place.dataRoot, place.folder);
+        outcome.error = QStringLiteral("Obnovená data nelze otevřít: %1").arg(report.error);
+        return outcome;
+    }
+    step(QStringLiteral("replaced"));
+    commitReplacement(previous);
+    outcome.extracted = ex.extracted.size();
+    outcome.replaced = true;
+    return outcome;
+}
+
+} // namespace
+
+const QStringList &backupFiles() { return data::dataFiles(); }
+
+const QStringList &transferFiles()
+{
+    static const QStringList names = pick({1, 2, 3, 4, 43, 44, 45, 46, 47, 48});
+    return names;
+}
+
+const QStringList &mergeFiles()
+{
+    static const QStringList names = pick({1, 2, 3, 4});
+    return names;
+}
+
+int RebuildIndexes(db::Table &table)
+{
+    const bool wasActive = table.active();
+    if (wasActive) table.close();
+    int result = 0;
+    try {
+        result = table.rebuildIndexes();
+    } catch (const db::DbError &e) {
+        result = e.code();
+    }
+    return result;
+}
+
+QString rebuildIndexesText(int code)
+{
+    switch (code) {
+    case 0: return {};
+    case 9990: return QStringLiteral("Neplatné nastavení tabulky.");
+    case 10253: return QStringLiteral("Tabulka není otevřena exklusivně.");
+    case 12289: return QStringLiteral("Dočasné indexy nelze obnovit.");
+    default: return QStringLiteral("Nerozpoznaná chyba BDE.");
+    }
+}
+
+QString DataSetPlace::path() const { return QDir(dataRoot).filePath(folder); }
+
+BackupOutcome backupDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return backupFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
+}
+
+BackupOutcome backupOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, bool clearAfter,
+                           const archive::Progress &progress)
+{
+    BackupOutcome outcome = backupFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+    // Orders are cleared only when they are safe in a complete archive.
+    if (clearAfter && outcome.complete()) {
+        VymazatVsePr1(dm);
+        outcome.cleared = true;
+    }
+    return outcome;
+}
+
+bool backupSucceeded(const BackupOutcome &outcome) { return outcome.complete(); }
+
+QString backupMessage(const BackupOutcome &outcome)
+{
+    if (!outcome.refusal.isEmpty()) return outcome.refusal + QStringLiteral("\nData nebyla zazálohována.");
+    if (outcome.complete()) return QStringLiteral("Data byla zazálohována.");
+    QString text = QStringLiteral("Bylo zazálohováno %1 datových souborů z %2.").arg(outcome.stored).arg(outcome.expected);
+    if (!outcome.archiveExists && !outcome.detail.isEmpty()) text += QLatin1Char('\n') + outcome.detail;
+    return text;
+}
+
+RestoreOutcome restoreDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return restoreFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
+}
+
+RestoreOutcome restoreOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    RestoreOutcome outcome = restoreFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+    if (!outcome.replaced) return outcome;
+    // Restored transferred orders have not been printed on this computer.
+    dm.Mban1.emptyTable();
+    dm.PrevodQr.close();
+    dm.PrevodQr.setSql(QStringLiteral("Update Pmdf set Tisk = False"));
+    dm.PrevodQr.execSql();
+    dm.PrevodQr.close();
+    dm.Pmdf.close();
+    dm.Pmdf.open();
+    return outcome;
+}
+
+bool restoreSucceeded(const RestoreOutcome &outcome) { return outcome.replaced && outcome.extracted > 0; }
+
+QString restoreMessage(const RestoreOutcome &outcome)
+{
+    if (restoreSucceeded(outcome)) return QStringLiteral("Data byla obnovena.");
+    QString text = QStringLiteral("Chyba při obnově datových souborů.");
+    if (!outcome.error.isEmpty()) text += QLatin1Char('\n') + outcome.error;
+    return text + QStringLiteral("\nData zůstala beze změny.");
+}
+
+MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    recover(dm, place);
+    MergeOutcome outcome;
+    const QString work = QDir(place.path()).filePath(QStringLiteral("Temp"));
+    struct Cleanup {
+        data::TDM1 &dm;
+        QString work;
+        ~Cleanup()
+        {
+            try {
+                dm.MbanP1.close();
+            } catch (...) {
+            }
+            dm.MbanP1.setTableName(QStringLiteral("Mban"));
+            dm.PrevQr1.setDatabase(&dm.Orvidas);
+            clearWorkFolder(work);
+            QDir().rmdir(work);
+        }
+    } cleanup{dm, work};
+    StatusPause pause;
+    clearWorkFolder(work);
+    if (!QDir().mkpath(work)) {
+        outcome.error = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(work));
+        return outcome;
+    }
+    const archive::ExtractResult ex = archive::extractEntries(archivePath, work, mergeFiles(), progress);
+    outcome.extracted = ex.extracted.size();
+    if (!ex.error.isEmpty()) {
+        outcome.extracted = 0;
+        outcome.error = ex.opened ? QStringLiteral("Archiv je poškozený: %1").arg(ex.error)
+                                  : QStringLiteral("Soubor %1 není čitelný archiv ZIP (%2).").arg(QFileInfo(archivePath).fileName(), ex.error);
+        return outcome;
+    }
+    if (outcome.extracted != mergeFiles().size()) return outcome;
+    const QString problem = checkTableFile(QDir(work).filePath(QStringLiteral("Mban.DB")), QStringLiteral("Mban"));
+    if (!problem.isEmpty()) {
+        outcome.error = QStringLiteral("Tabulka Mban.DB v archivu je poškozená: %1").arg(problem);
+        return outcome;
+    }
+    try {
+        dm.MbanP1.close();
+        dm.MbanP1.setTableName(QDir(work).filePath(QStringLiteral("Mban.DB")));
+        try {
+            dm.MbanP1.open();
+        } catch (const db::DbError &) {
+            // A queue of an older layout: upgraded in the work folder, each statement on its own.
+            dm.MbanP1.close();
+            db::Database other(QStringLiteral("Prenos"));
+            other.setDirectory(work);
+            dm.PrevQr1.setDatabase(&other);
+            for (const char *sql : {"Alter Table Mban Add Kodi Char(4), Add Upp Char(35), Add Rd Smallint",
+                                    "Alter Table Mban Add M1 Integer", "Alter Table Mban Add Cislo Integer"}) {
+                try {
+                    dm.PrevQr1.close();
+                    dm.PrevQr1.setSql(QString::fromLatin1(sql));
+                    dm.PrevQr1.execSql();
+                } catch (const db::DbError &) {
+                }
+                dm.PrevQr1.close();
+            }
+            dm.PrevQr1.setDatabase(&dm.Orvidas);
+            dm.MbanP1.open();
+        }
+        outcome.appended = dm.Mban.batchAppend(dm.MbanP1);
+        dm.MbanP1.close();
+    } catch (const db::DbError &e) {
+        outcome.error = e.message();
+    }
+    return outcome;
+}
+
+bool mergeSucceeded(const MergeOutcome &outcome) { return outcome.error.isEmpty() && outcome.extracted == mergeFiles().size(); }
+
+QString mergeMessage(const MergeOutcome &outcome)
+{
+    if (mergeSucceeded(outcome)) return QStringLiteral("Příkazy byly přihrány z jiného počítače.");
+    if (!outcome.error.isEmpty()) return outcome.error + QStringLiteral("\nŽádné příkazy nebyly přihrány.");
+    return QStringLiteral("Bylo obnoveno %1 datových souborů z %2.").arg(outcome.extracted).arg(mergeFiles().size());
+}
+
+QString missingArchiveMessage(const QString &archivePath)
+{
+    return QStringLiteral("Soubor %1 nebyl nalezen, zkontrolujte správnost cesty.").arg(QFileInfo(archivePath).fileName());
+}
+
+void VymazatVsePr1(data::TDM1 &dm)
+{
+    StatusPause pause;
+    if (!dm.Pmt.active()) dm.Pmt.open();
+    dm.Pmt.first();
+    if (dm.Pmt.isEmpty()) dm.Pmt.append();
+    else dm.Pmt.edit();
+    dm.PmtOdl->setValue(dm.ModfOdl->value());
+    dm.PmtUh->setValue(dm.ModfUh->value());
+    dm.PmtIk->setValue(dm.ModfIk->value());
+    dm.PmtZa1->setValue(dm.MttZa1->value());
+    dm.PmtTc->setValue(dm.ModfTc->value());
+    dm.PmtFa->clear();
+    dm.PmtDa->clear();
+    dm.Pmt.post();
+    dm.Pmdf.emptyTable();
+    dm.Pbz.emptyTable();
+    dm.Mban.emptyTable();
+    dm.Mban1.emptyTable();
+}
+
+void finishInterruptedRestore(const QString &dataRoot, const QString &folder)
+{
+    if (dataRoot.isEmpty() || folder.isEmpty()) return;
+    const QString previous = previousFolder(dataRoot, folder);
+    if (QFileInfo(previous).isDir()) rollBack(QDir(dataRoot).filePath(folder), previous);
+    removeFolder(stagingFolder(dataRoot, folder));
+}
+
+void setRestoreStepHook(std::function<void(const QString &step)> hook) { stepHook() = std::move(hook); }
+
+} // namespace maintenance

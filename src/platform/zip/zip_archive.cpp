@@ -1,0 +1,302 @@
+#include "zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace archive {
+
+namespace {
+
+QString errorText(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString openErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = errorText(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+// Progress of writing an archive counted in bytes read from the files (libzip itself counts
+// whole entries, which leaves the bar standing still while one large table is compressed).
+struct ByteProgress {
+    const Progress *progress = nullptr;
+    qint64 total = 0;
+    qint64 done = 0;
+    double reported = -1;
+    void add(qint64 n)
+    {
+        done += n;
+        if (!progress || !*progress || total <= 0) return;
+        const double f = double(done) / double(total);
+        if (f - reported >= 0.005 || done == total) {
+            reported = f;
+            (*progress)(f);
+        }
+    }
+};
+
+// One file of the folder as a libzip source that reports the bytes it hands over.
+struct FileSource {
+    QByteArray path;
+    qint64 size = 0;
+    time_t mtime = 0;
+    FILE *file = nullptr;
+    ByteProgress *counter = nullptr;
+    zip_error_t error;
+};
+
+zip_int64_t fileSourceCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *s = static_cast<FileSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        s->file = std::fopen(s->path.constData(), "rb");
+        if (!s->file) {
+            zip_error_set(&s->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const size_t n = std::fread(data, 1, size_t(length), s->file);
+        if (n < length && std::ferror(s->file)) {
+            zip_error_set(&s->error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        s->counter->add(qint64(n));
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (s->file) std::fclose(s->file);
+        s->file = nullptr;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(s->size);
+        st->mtime = s->mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (s->file) std::fclose(s->file);
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+bool isLink(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
+#ifdef S_IFMT
+    if (opsys == ZIP_OPSYS_UNIX) return ((attributes >> 16) & S_IFMT) == S_IFLNK;
+#else
+    if (opsys == ZIP_OPSYS_UNIX) return ((attributes >> 16) & 0170000) == 0120000;
+#endif
+    return false;
+}
+
+} // namespace
+
+WriteResult writeArchive(const QString &archivePath, const QString &folder, const QStringList &names, const Progress &progress)
+{
+    WriteResult result;
+    int code = 0;
+    // ZIP_TRUNCATE: the archive is built anew; libzip writes it into a temporary file beside
+    // the target and renames that over the target only when the whole archive was written.
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) {
+        result.error = openErrorText(code);
+        return result;
+    }
+    const QDir dir(folder);
+    int added = 0;
+    ByteProgress counter;
+    counter.progress = &progress;
+    for (const QString &name : names) {
+        const QFileInfo info(dir.filePath(name));
+        if (info.isFile()) counter.total += info.size();
+    }
+    for (const QString &name : names) {
+        const QFileInfo info(dir.filePath(name));
+        if (!info.isFile()) continue;
+        auto *state = new FileSource;
+        state->path = QFile::encodeName(info.absoluteFilePath());
+        state->size = info.size();
+        state->mtime = time_t(info.lastModified().toSecsSinceEpoch());
+        state->counter = &counter;
+        zip_error_init(&state->error);
+        zip_source_t *source = zip_source_function(za, &fileSourceCallback, state);
+        if (!source) {
+            zip_error_fini(&state->error);
+            delete state;
+            result.error = errorText(zip_get_error(za));
+            zip_discard(za);
+            return result;
+        }
+        const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            result.error = errorText(zip_get_error(za));
+            zip_source_free(source);
+            zip_discard(za);
+            return result;
+        }
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        ++added;
+    }
+    if (added == 0) {
+        // Nothing to store: libzip would delete the target on close, so an earlier archive of
+        // that name is kept by discarding instead.
+        zip_discard(za);
+        result.error = QStringLiteral("Ve složce nejsou žádné soubory k uložení.");
+        return result;
+    }
+    if (zip_close(za) != 0) {
+        result.error = errorText(zip_get_error(za));
+        zip_discard(za);
+        return result;
+    }
+    result.filesStored = added;
+    result.written = true;
+    return result;
+}
+
+ExtractResult extractEntries(const QString &archivePath, const QString &folder, const QStringList &wanted, const Progress &progress)
+{
+    ExtractResult result;
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!za) {
+        result.error = openErrorText(code);
+        return result;
+    }
+    result.opened = true;
+    struct Entry {
+        zip_uint64_t index;
+        QString name;
+        qint64 size;
+    };
+    std::vector<Entry> chosen;
+    QSet<QString> seen;
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        const QString name = QString::fromUtf8(st.name);
+        // Only an exact bare name of the list, once, as a plain file.
+        if (!wanted.contains(name) || seen.contains(name) || isLink(za, zip_uint64_t(i))) {
+            result.ignored << name;
+            continue;
+        }
+        seen.insert(name);
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        if (size < 0 || size > kMaxEntrySize) {
+            result.error = QStringLiteral("Soubor %1 v archivu je příliš velký (%2 bajtů).").arg(name).arg(size);
+            zip_discard(za);
+            return result;
+        }
+        total += size;
+        chosen.push_back({zip_uint64_t(i), name, size});
+    }
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && total > storage.bytesAvailable()) {
+        result.error = QStringLiteral("Na disku není dost místa pro rozbalení archivu (%1 bajtů).").arg(total);
+        zip_discard(za);
+        return result;
+    }
+    const QDir dir(folder);
+    qint64 done = 0;
+    std::vector<char> buffer(1 << 16);
+    for (const Entry &e : chosen) {
+        zip_file_t *zf = zip_fopen_index(za, e.index, 0);
+        if (!zf) {
+            result.error = QStringLiteral("%1: %2").arg(e.name, errorText(zip_get_error(za)));
+            break;
+        }
+        QFile out(dir.filePath(e.name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            result.error = QStringLiteral("%1: %2").arg(e.name, out.errorString());
+            zip_fclose(zf);
+            break;
+        }
+        qint64 written = 0;
+        bool failed = false;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+            if (n < 0) {
+                result.error = QStringLiteral("%1: %2").arg(e.name, errorText(zip_file_get_error(zf)));
+                failed = true;
+                break;
+            }
+            if (n == 0) break;
+            written += n;
+            if (written > e.size || out.write(buffer.data(), n) != n) {
+                result.error = written > e.size ? QStringLiteral("%1: obsah je delší, než archiv uvádí.").arg(e.name)
+                                                : QStringLiteral("%1: %2").arg(e.name, out.errorString());
+                failed = true;
+                break;
+            }
+            done += n;
+            if (progress && total > 0) progress(double(done) / double(total));
+        }
+        zip_fclose(zf);
+        if (!failed && !out.flush()) {
+            result.error = QStringLiteral("%1: %2").arg(e.name, out.errorString());
+            failed = true;
+        }
+        out.close();
+        if (failed) break;
+        result.extracted << e.name;
+    }
+    zip_discard(za);
+    if (progress && result.error.isEmpty()) progress(1.0);
+    return result;
+}
+
+QStringList entryNames(const QString &archivePath)
+{
+    QStringList names;
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!za) return names;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(za, zip_uint64_t(i), 0);
+        if (name) names << QString::fromUtf8(name);
+    }
+    zip_discard(za);
+    return names;
+}
+
+} // namespace archive
