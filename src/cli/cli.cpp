@@ -2,6 +2,7 @@
 
 #include "archive_commands.h"
 #include "cli_support.h"
+#include "check_command.h"
 #include "close_run_command.h"
 #include "dataset_commands.h"
 #include "export_command.h"
@@ -72,6 +73,11 @@ const Subcommand kSubcommands[] = {
      "      připraví pro další použití. --form je tiskopis, na kterém se tisklo (1–3, 5–7, jinak 1). Při\n"
      "      jakékoli chybě se nic nezmění.",
      &closeRunCommand},
+    {"check", "--data-root ADRESÁŘ --dataset SLOŽKA [--password HESLO]",
+     "zkontroluje čísla účtů (modulo 11), kódy bank a symboly vlastních účtů, plateb, elektronického přenosu,\n"
+     "      dodavatelů a závazků; vypíše řádek na každý nález (tabulka, řádek, pole, hodnota, text oddělené\n"
+     "      tabulátorem); návratový kód 0 bez nálezů, 3 s nálezy",
+     &checkCommand},
     {"backup", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
      "zazálohuje všech 48 datových souborů Velorad do archivu ZIP (předchozí archiv se nahradí až po úplném zápisu)",
      &backupCommand},
@@ -117,7 +123,7 @@ void printHelp(Console &console)
         out << QStringLiteral("      ") << QString::fromUtf8(s.summary) << '\n';
     }
     out << QStringLiteral("\nOrvidan PŘÍKAZ --help vypíše nápovědu k jednomu příkazu.\n");
-    out << QStringLiteral("Návratový kód: 0 hotovo, 1 chyba při práci, 2 chybně zadaný příkaz.\n");
+    out << QStringLiteral("Návratový kód: 0 hotovo, 1 chyba při práci, 2 chybně zadaný příkaz, 3 kontrola něco našla.\n");
     out << QStringLiteral("Bez příkazu se spustí okno programu.\n");
     out.flush();
 }

@@ -14,6 +14,7 @@ namespace cli {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitFound = 3; // a check found something
 
 // Standard output and standard error of a subcommand, both written as UTF-8.
 class Console {

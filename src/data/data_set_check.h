@@ -1,0 +1,34 @@
+#pragma once
+
+// The banking checks over the stored rows of a data set: own accounts, payees, the electronic
+// transfer queue, suppliers and obligations.
+
+#include <QString>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
+namespace data {
+
+class TDM1;
+
+// One value that fails a check: the table, the row (its key), the field, the value and why.
+struct CheckFinding {
+    QString table;
+    QString row;
+    QString field;
+    QString value;
+    QString text;
+    // "Mban<TAB>12<TAB>Cu2<TAB>123456<TAB>Číslo účtu nevyhovuje kontrole modulo 11."
+    QString line() const;
+};
+
+// The findings of one table, in the table's order (its open tables are walked and left on their
+// first row); the queue is what a transfer run checks before writing a bank file.
+std::vector<CheckFinding> checkQueue(TDM1 &dm);
+// Every table the program keeps payment details in.
+std::vector<CheckFinding> checkDataSet(TDM1 &dm);
+
+} // namespace data
