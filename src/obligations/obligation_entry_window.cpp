@@ -389,6 +389,7 @@ void ObligationEntryForm::build()
     dueLabel->setPickAction(dueDate);
     ui::bindDatePick(DBEditDo1, Label20);
     orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+    orders::nameFollowsCode(DBEditKb, DBEditBa);
     if (direct) ui::bindDatePick(DBEditDp, Label2);
     if (periodic) {
         const ui::PickAction day = [this]() { pickPeriodicSupplier(); };

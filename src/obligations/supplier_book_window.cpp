@@ -278,6 +278,7 @@ TEazForm::TEazForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+    orders::nameFollowsCode(DBEditKb, DBEditBa);
         ui::OwnAccountVariant v;
     v.record = &dm.Maz;
     v.bank = QStringLiteral("Bai");

@@ -5,9 +5,17 @@
 
 class QLineEdit;
 
+namespace ui {
+class TDBEditz;
+}
+
 namespace orders {
 
 void warnOnBankingDetails(QLineEdit *account, QLineEdit *bankCode, QLineEdit *variableSymbol = nullptr,
                           QLineEdit *constantSymbol = nullptr, QLineEdit *specificSymbol = nullptr);
+
+// The bank's name follows the bank code: leaving the code field with a known code fills an empty
+// name field from the list of bank codes (a name already typed is kept).
+void nameFollowsCode(ui::TDBEditz *bankCode, ui::TDBEditz *bankName);
 
 } // namespace orders

@@ -273,6 +273,7 @@ void PaymentEntryForm::build()
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+    nameFollowsCode(DBEditKb, DBEditBa);
 
     // The own-account pick.
     ui::OwnAccountVariant v;
