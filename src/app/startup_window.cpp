@@ -16,7 +16,10 @@
 #include "print/print_progress_window.h"
 
 #include "obligations/contracts_window.h"
+#include "obligations/obligation_books_window.h"
 #include "obligations/obligation_entry_window.h"
+#include "obligations/obligation_payment_window.h"
+#include "obligations/obligation_transfer_window.h"
 #include "obligations/supplier_book_window.h"
 
 #include "platform/ui/window_place.h"
@@ -70,6 +73,10 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
     window.setCommand(QStringLiteral("Zpisinkasnchplateb1"), [&window, &dm]() { obligations::Zpisinkasnchplateb1Click(dm, &window); });
     window.setCommand(QStringLiteral("Adresdodavatel1"), [&window, &dm]() { obligations::Adresdodavatel1Click(dm, &window); });
     window.setCommand(QStringLiteral("selnkzakzek1"), [&window, &dm]() { obligations::selnkzakzek1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Uhrazenzvazk1"), [&window, &dm]() { obligations::Uhrazenzvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("slovnvknizezvazk1"), [&window, &dm]() { obligations::slovnvknizezvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Odmaznknihy1"), [&window, &dm]() { obligations::Odmaznknihypkazazvazk1Click(dm, &window); });
+    obligations::setAfterEntry([&dm](QWidget *parent) { obligations::Opa1(dm, parent); });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {

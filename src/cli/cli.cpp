@@ -5,6 +5,7 @@
 #include "dataset_commands.h"
 #include "export_command.h"
 #include "pdf_command.h"
+#include "purge_command.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,10 @@ const Subcommand kSubcommands[] = {
      "      připraví pro další použití. --form je tiskopis, na kterém se tisklo (1–3, 5–7, jinak 1). Při\n"
      "      jakékoli chybě se nic nezmění.",
      &closeRunCommand},
+    {"purge", "--data-root ADRESÁŘ --dataset SLOŽKA --to DATUM [--password HESLO]",
+     "odmaže knihu příkazů a knihu závazků k datu (včetně; datum se píše jako v programu, např. 31.12.2003)\n"
+     "      a vypíše počet odmazaných řádků každé knihy. Obě knihy se odmažou najednou, nebo při chybě žádná.",
+     &purgeCommand},
 };
 
 bool isHelpWord(const char *arg)
