@@ -94,6 +94,7 @@ bool findObligationText(data::TDM1 &dm, int order, const QString &typed)
     default: return false;
     }
     try {
+        setPaymentOrder(dm, order);
         mkd.findNearest({key});
     } catch (const db::DbError &) {
         return false;
@@ -101,7 +102,7 @@ bool findObligationText(data::TDM1 &dm, int order, const QString &typed)
     return true;
 }
 
-DateSearch findObligationDate(data::TDM1 &dm, const QString &typed)
+DateSearch findObligationDate(data::TDM1 &dm, int order, const QString &typed)
 {
     DateSearch s;
     const QDate today = data::program().today();
@@ -110,7 +111,8 @@ DateSearch findObligationDate(data::TDM1 &dm, const QString &typed)
     if (!s.valid) return s;
     s.text = db::formatDate(s.date, QStringLiteral("dd.mm.yyyy"));
     db::Table &mkd = dm.Mkd;
-    if (!mkd.active()) return s;
+    if (!mkd.active() || !isDateOrder(order)) return s;
+    setPaymentOrder(dm, order);
     if (mkd.findKey({QVariant(s.date)})) {
         s.found = true;
         return s;

@@ -27,8 +27,8 @@ bool isDateOrder(int index);
 void setPaymentOrder(data::TDM1 &dm, int index);
 
 // The text search: Mkd moved to the nearest key at or after the typed text in its current
-// order. Text that cannot serve as a key of the order (letters for an amount) moves nothing:
-// returns false then.
+// order (Mkd is put into that order when it is not). Text that cannot serve as a key of the order
+// (letters for an amount) moves nothing: returns false then.
 bool findObligationText(data::TDM1 &dm, int order, const QString &typed);
 
 // The date search of orders 4 to 6.
@@ -38,9 +38,9 @@ struct DateSearch {
     QString text;         // the completed date as "dd.mm.yyyy" (written back into the field)
     bool found = false;   // an obligation of exactly that date exists (else: on the next later one)
 };
-// Completes the typed text by the date-entry rules and moves Mkd (in a date order) to the first
-// obligation of that date, or to the nearest later one.
-DateSearch findObligationDate(data::TDM1 &dm, const QString &typed);
+// Completes the typed text by the date-entry rules and moves Mkd (put into the date order 4..6
+// when it is not) to the first obligation of that date, or to the nearest later one.
+DateSearch findObligationDate(data::TDM1 &dm, int order, const QString &typed);
 // "Datum 05.03.2004 není zapsán v závazcích."
 QString obligationDateMissing(const QDate &date);
 

@@ -307,7 +307,13 @@ void TFind9Form::orderChosen(int index)
 
 void TFind9Form::findDate()
 {
-    const DateSearch s = findObligationDate(m_dm, FindEdit2->text());
+    DateSearch s;
+    try {
+        s = findObligationDate(m_dm, ComboBox->currentIndex(), FindEdit2->text());
+    } catch (const db::DbError &e) {
+        ui::Msg::error(e.message(), this);
+        return;
+    }
     if (!s.valid) {
         ui::Msg::information(QStringLiteral("„%1“ není platné datum.").arg(FindEdit2->text()), this);
         FindEdit2->setFocus(Qt::OtherFocusReason);
