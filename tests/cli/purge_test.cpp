@@ -85,7 +85,9 @@ TEST_F(Purge, RefusesWithoutDeletingAnything)
     for (const Case &c : cases) {
         const Result r = runOrvidan(c.args);
         EXPECT_EQ(r.exitCode, c.exit) << c.args.join(' ').toStdString();
-        if (!c.err.isEmpty()) EXPECT_EQ(r.err, c.err) << c.args.join(' ').toStdString();
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(r.err, c.err) << c.args.join(' ').toStdString();
+        }
         EXPECT_EQ(r.out, QString());
     }
     {
