@@ -133,6 +133,8 @@ TEhruForm::TEhruForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     layout->addWidget(GroupBox1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the whole caption.
+    GroupBox1->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
     auto *place = new ui::WindowPlace(this, QStringLiteral("Odmazani1"), QPoint(178, 160), QPoint(258, 240));
     place->setSaveOnlyWhenNormal(true);
     setTabOrder(DBEditD, OKButton);

@@ -163,13 +163,13 @@ void selectObligations(data::TDM1 &dm, int item)
 
 void closePayingObligations(data::TDM1 &dm)
 {
-    try {
-        dm.Mkd.setIndexName(QString());
-    } catch (const db::DbError &) {
-    } catch (const db::Abort &) {
-    }
     {
         orders::CountersSuspended suspended;
+        try {
+            dm.Mkd.setIndexName(QString());
+        } catch (const db::DbError &) {
+        } catch (const db::Abort &) {
+        }
         dm.Mkd.setFilter(QString());
         dm.Mkd.setFiltered(false);
     }

@@ -88,7 +88,8 @@ TEkd2uForm::TEkd2uForm(data::TDM1 &dm, QWidget *parent) : ObligationEntryForm(dm
     ui::setHint(ComboBoxVyber, QStringLiteral("Výběr pro zobrazení závazků"));
     VyberBitBtn = new QPushButton(QStringLiteral("&Výběr"), this);
     VyberBitBtn->setObjectName(QStringLiteral("VyberBitBtn"));
-    VyberBitBtn->setAutoDefault(false);
+    // Enter on the button runs the selection (Enter in the list moves here).
+    VyberBitBtn->setAutoDefault(true);
     connect(VyberBitBtn, &QPushButton::clicked, this, [this]() { runSelection(); });
     CloseButton = new QPushButton(QStringLiteral("&Zavřít"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -206,11 +207,12 @@ void TEkd2uForm::done(int result)
         return;
     m_closing = true;
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
+    guarded([this]() { closePayingObligations(m_dm); });
+    // Cleared once the book is back in its order (which would show the counter again).
     if (data::StatusSink *sink = data::program().statusSink()) {
         sink->setPanelText(1, QString());
         sink->setPanelText(2, QString());
     }
-    guarded([this]() { closePayingObligations(m_dm); });
     QDialog::done(result);
 }
 

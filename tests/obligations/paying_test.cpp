@@ -82,6 +82,15 @@ TEST_F(PayingTest, TheSelectionsShowEachStateOfPaymentAndTheCounterSaysSo)
         EXPECT_EQ(shown(), c.names) << c.item;
     }
     EXPECT_EQ(obligations::paymentSelectionQuestion(1), QStringLiteral("Opravdu chcete zobrazit neuhrazené závazky ?"));
+    // From the keyboard: Enter in the list moves to "&Výběr", Enter there runs it.
+    form->ComboBoxVyber->setFocus();
+    form->ComboBoxVyber->setCurrentIndex(3);
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(focused(), form->VyberBitBtn);
+    msg.answer(ui::MsgAnswer::Yes);
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(msg.texts().back(), QStringLiteral("Opravdu chcete zobrazit přeplacené závazky ?"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Přeplacený")});
 }
 
 TEST_F(PayingTest, TheMarkStaysUntilTheNextSelectionAndNoChangesNothing)
@@ -222,6 +231,7 @@ TEST_F(PayingTest, ClosingWithAChangeAsksAndCancelKeepsTheWindow)
     msg.answer(ui::MsgAnswer::Yes);
     form->CloseButton->click();
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(status.panels[1], QString());
     dm.Mkd.first();
     EXPECT_EQ(dm.MkdDc->asString(), QStringLiteral("PD-1"));
 }
