@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace obligations {
 
@@ -367,7 +368,8 @@ void ObligationEntryForm::build()
     if (SaveButton) bottom->addWidget(SaveButton);
     bottom->addWidget(TiskButton);
     layout->addLayout(bottom);
-    setFixedWidth(direct ? 620 : 680);
+    // The designed width, or wider when the rows need it (a long account number and its labels).
+    setFixedWidth(std::max(direct ? 620 : 680, layout->minimumSize().width()));
     setFixedHeight(layout->sizeHint().height());
 
     // Tab and Enter order.

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace obligations {
 
@@ -105,6 +106,7 @@ TEkd2uForm::TEkd2uForm(data::TDM1 &dm, QWidget *parent) : ObligationEntryForm(dm
     row->addWidget(CloseButton);
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     layout->addLayout(row);
+    setFixedWidth(std::max(width(), layout->minimumSize().width()));
     setFixedHeight(layout->sizeHint().height());
     setTabOrder(DBEditPoz, ComboBoxVyber);
     setTabOrder(ComboBoxVyber, VyberBitBtn);

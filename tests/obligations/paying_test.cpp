@@ -237,3 +237,25 @@ TEST_F(PayingTest, ClosingWithAChangeAsksAndCancelKeepsTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PayingTest, EnterInTheNoteGoesBackToTheDatePaid)
+{
+    obligation({.name = "Alfa"});
+    open();
+    EXPECT_EQ(focused(), form->DBEditDp);  // the payment group comes first
+    form->DBEditPoz->setFocus();
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(focused(), form->DBEditDp);
+    form->DBEditPoz->setFocus();
+    ui::pressKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), form->DBCheckBoxAa);
+    // From the date paid Enter goes on through the payment fields into the book.
+    form->DBEditDp->setFocus();
+    EXPECT_EQ(enterPath(form->DBEditPcc),
+              (QStringList{QStringLiteral("DBEditDp"), QStringLiteral("DBEditDc"), QStringLiteral("DBEditCa1"),
+                           QStringLiteral("DBEditPcc")}));
+}
+
+} // namespace
