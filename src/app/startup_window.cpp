@@ -16,7 +16,10 @@
 #include "print/print_progress_window.h"
 
 #include "obligations/contracts_window.h"
+#include "obligations/obligation_books_window.h"
 #include "obligations/obligation_entry_window.h"
+#include "obligations/obligation_payment_window.h"
+#include "obligations/obligation_transfer_window.h"
 #include "obligations/supplier_book_window.h"
 #include "obligations/supplier_pick_window.h"
 #include "print/obligations_page_window.h"
@@ -88,6 +91,10 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         window.TypDp1();
         if (print) print::VyberTisku1(dm, 4, &window);
     });
+    window.setCommand(QStringLiteral("Uhrazenzvazk1"), [&window, &dm]() { obligations::Uhrazenzvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("slovnvknizezvazk1"), [&window, &dm]() { obligations::slovnvknizezvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Odmaznknihy1"), [&window, &dm]() { obligations::Odmaznknihypkazazvazk1Click(dm, &window); });
+    obligations::setAfterEntry([&dm](QWidget *parent) { obligations::Opa1(dm, parent); });
     auto chooserWindow = std::make_shared<std::unique_ptr<TAuto1Form>>();
     auto chooserRoot = std::make_shared<QString>();
     window.dataLocation = [&window]() {

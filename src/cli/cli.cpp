@@ -7,6 +7,7 @@
 #include "dataset_commands.h"
 #include "export_command.h"
 #include "pdf_command.h"
+#include "purge_command.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,10 @@ const Subcommand kSubcommands[] = {
     {"orders-merge", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
      "přihraje příkazy z jiného počítače: řádky fronty el. přenosu z archivu přidá k frontě těchto Velorad",
      &ordersMergeCommand},
+    {"purge", "--data-root ADRESÁŘ --dataset SLOŽKA --to DATUM [--password HESLO]",
+     "odmaže knihu příkazů a knihu závazků k datu (včetně; datum se píše jako v programu, např. 31.12.2003)\n"
+     "      a vypíše počet odmazaných řádků každé knihy. Obě knihy se odmažou najednou, nebo při chybě žádná.",
+     &purgeCommand},
 };
 
 bool isHelpWord(const char *arg)

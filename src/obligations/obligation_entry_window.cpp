@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace obligations {
 
@@ -59,6 +60,7 @@ data::WindowId windowId(ObligationEntryForm::Kind kind)
     switch (kind) {
     case ObligationEntryForm::Kind::Periodic: return data::WindowId::PeriodicObligationEntry;
     case ObligationEntryForm::Kind::DirectDebit: return data::WindowId::DirectDebitEntry;
+    case ObligationEntryForm::Kind::Paying: return data::WindowId::PayingObligations;
     default: return data::WindowId::ObligationEntry;
     }
 }
@@ -77,6 +79,10 @@ private:
 } // namespace
 
 void setAfterEntry(std::function<void(QWidget *)> run) { afterEntry() = std::move(run); }
+void runAfterEntry(QWidget *parent)
+{
+    if (afterEntry()) afterEntry()(parent);
+}
 void setPeriodicOverview(std::function<void(QWidget *)> show) { periodicOverview() = std::move(show); }
 void setBookPreview(std::function<void(QWidget *)> show) { bookPreview() = std::move(show); }
 
@@ -98,6 +104,7 @@ void ObligationEntryForm::build()
 {
     const bool direct = m_kind == Kind::DirectDebit;
     const bool periodic = m_kind == Kind::Periodic;
+    const bool paying = m_kind == Kind::Paying;
     db::DataSource *mkd = &m_dm.MkdSource;
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 14;
@@ -148,12 +155,14 @@ void ObligationEntryForm::build()
     DBEditVs = edit(book, "Vs", QStringLiteral("Variabilní symbol - číslo faktury"), 11);
     DBEditCa = edit(book, "Ca", QStringLiteral("Částka závazku"), 11);
     if (!direct) DBEditCaz = edit(book, "Caz", QStringLiteral("Částka, chcete-li zaplatit pouze část, lze přepsat"), 11);
-    CloseBitBtn = new QPushButton(QStringLiteral("&Zavřít"), book);
-    CloseBitBtn->setObjectName(QStringLiteral("CloseBitBtn"));
-    CloseBitBtn->setFocusPolicy(Qt::NoFocus);
-    CloseBitBtn->setAutoDefault(false);
-    ui::setHint(CloseBitBtn, QStringLiteral("Ukončení zápisu"));
-    connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    if (!paying) {
+        CloseBitBtn = new QPushButton(QStringLiteral("&Zavřít"), book);
+        CloseBitBtn->setObjectName(QStringLiteral("CloseBitBtn"));
+        CloseBitBtn->setFocusPolicy(Qt::NoFocus);
+        CloseBitBtn->setAutoDefault(false);
+        ui::setHint(CloseBitBtn, QStringLiteral("Ukončení zápisu"));
+        connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    }
 
     auto *bookGrid = new QGridLayout(book);
     int row = 0;
@@ -166,7 +175,7 @@ void ObligationEntryForm::build()
         r->addWidget(Label20);
         r->addWidget(DBEditDo1);
         r->addStretch(1);
-        r->addWidget(CloseBitBtn);
+        if (CloseBitBtn) r->addWidget(CloseBitBtn);
         bookGrid->addLayout(r, row++, 0, 1, 2);
     }
     {
@@ -225,6 +234,27 @@ void ObligationEntryForm::build()
         bookGrid->addLayout(r, row++, 0, 1, 2);
     }
 
+    auto paidGroup = [&]() {
+        GroupBoxDp = new QGroupBox(this);
+        GroupBoxDp->setObjectName(QStringLiteral("GroupBoxDp"));
+        QWidget *paid = GroupBoxDp;
+        Label2 = pickLabel("Label2", QStringLiteral("zaplaceno"), paid);
+        DBEditDp = edit(paid, "Dp", QStringLiteral("Datum zaplacení závazku (F1)"));
+        DBEditDp->setFixedWidth(dateWidth);
+        DBEditDc = edit(paid, "Dc", QStringLiteral("Číslo dokladu o zaplacení"), 15);
+        DBEditCa1 = edit(paid, "Ca1", QStringLiteral("Zaplacená částka (F1)"), 11);
+        auto *r = new QHBoxLayout(paid);
+        r->addWidget(Label2);
+        r->addWidget(DBEditDp);
+        r->addSpacing(8);
+        r->addWidget(label(QStringLiteral("doklad číslo"), paid));
+        r->addWidget(DBEditDc);
+        r->addSpacing(8);
+        r->addWidget(label(QStringLiteral("částka"), paid));
+        r->addWidget(DBEditCa1);
+        r->addStretch(1);
+        return GroupBoxDp;
+    };
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxKniha);
 
@@ -294,26 +324,10 @@ void ObligationEntryForm::build()
         LabelUpp->setVisible(bupp);
         DBEditUpp->setVisible(bupp);
     } else {
-        GroupBoxDp = new QGroupBox(this);
-        GroupBoxDp->setObjectName(QStringLiteral("GroupBoxDp"));
-        QWidget *paid = GroupBoxDp;
-        Label2 = pickLabel("Label2", QStringLiteral("zaplaceno"), paid);
-        DBEditDp = edit(paid, "Dp", QStringLiteral("Datum zaplacení závazku (F1)"));
-        DBEditDp->setFixedWidth(dateWidth);
-        DBEditDc = edit(paid, "Dc", QStringLiteral("Číslo dokladu o zaplacení"), 15);
-        DBEditCa1 = edit(paid, "Ca1", QStringLiteral("Zaplacená částka (F1)"), 11);
-        auto *r = new QHBoxLayout(paid);
-        r->addWidget(Label2);
-        r->addWidget(DBEditDp);
-        r->addSpacing(8);
-        r->addWidget(label(QStringLiteral("doklad číslo"), paid));
-        r->addWidget(DBEditDc);
-        r->addSpacing(8);
-        r->addWidget(label(QStringLiteral("částka"), paid));
-        r->addWidget(DBEditCa1);
-        r->addStretch(1);
-        layout->addWidget(GroupBoxDp);
+        layout->addWidget(paidGroup());
     }
+    // The payment window shows the payment first.
+    if (paying) layout->insertWidget(0, paidGroup());
 
     // Bottom.
     DBCheckBoxAa = new ui::TDBCheckBoxz(mkd, QStringLiteral("Aa"), this);
@@ -321,12 +335,14 @@ void ObligationEntryForm::build()
     DBCheckBoxAa->setText(QStringLiteral("přenos do příkazů do banky"));
     ui::setHint(DBCheckBoxAa, QStringLiteral("Zaškrtnuto - přenese se do příkazů do banky (F1)"));
     DBEditPoz = edit(this, "Poz", QStringLiteral("Poznámka (F1)"));
-    SaveButton = new QPushButton(QStringLiteral("&ANO - Uložit"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    QFont bold = SaveButton->font();
-    bold.setBold(true);
-    SaveButton->setFont(bold);
-    SaveButton->setAutoDefault(true);
+    if (!paying) {
+        SaveButton = new QPushButton(QStringLiteral("&ANO - Uložit"), this);
+        SaveButton->setObjectName(QStringLiteral("SaveButton"));
+        QFont bold = SaveButton->font();
+        bold.setBold(true);
+        SaveButton->setFont(bold);
+        SaveButton->setAutoDefault(true);
+    }
     TiskButton = new QPushButton(QStringLiteral("&Kniha"), this);
     TiskButton->setObjectName(QStringLiteral("TiskButton"));
     TiskButton->setFocusPolicy(Qt::NoFocus);
@@ -336,26 +352,32 @@ void ObligationEntryForm::build()
     connect(TiskButton, &QPushButton::clicked, this, [this]() {
         if (bookPreview()) bookPreview()(this);
     });
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    UlozitItem = PopupMenu1->addAction(QStringLiteral("&Uložit zápis"), this, [this]() { saveRecord(); });
-    PopupMenu1->addSeparator();
-    StornovatItem = PopupMenu1->addAction(QStringLiteral("&Stornovat zápis"), this, [this]() { cancelRecord(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this]() { showSaveMenu(); });
+    if (SaveButton) {
+        PopupMenu1 = new QMenu(this);
+        PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+        UlozitItem = PopupMenu1->addAction(QStringLiteral("&Uložit zápis"), this, [this]() { saveRecord(); });
+        PopupMenu1->addSeparator();
+        StornovatItem = PopupMenu1->addAction(QStringLiteral("&Stornovat zápis"), this, [this]() { cancelRecord(); });
+        connect(SaveButton, &QPushButton::clicked, this, [this]() { showSaveMenu(); });
+    }
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(DBCheckBoxAa);
     bottom->addSpacing(8);
     bottom->addWidget(label(QStringLiteral("poznámka:"), this));
     bottom->addWidget(DBEditPoz, 1);
-    bottom->addWidget(SaveButton);
+    if (SaveButton) bottom->addWidget(SaveButton);
     bottom->addWidget(TiskButton);
     layout->addLayout(bottom);
-    setFixedWidth(direct ? 620 : 680);
+    // The designed width, or wider when the rows need it (a long account number and its labels).
+    setFixedWidth(std::max(direct ? 620 : 680, layout->minimumSize().width()));
     setFixedHeight(layout->sizeHint().height());
 
     // Tab and Enter order.
-    std::vector<QWidget *> order{DBEditPcc};
+    std::vector<QWidget *> order;
+    if (paying)
+        for (QWidget *w : {DBEditDp, DBEditDc, DBEditCa1}) order.push_back(w);
+    order.push_back(DBEditPcc);
     if (DBCheckBoxIa) order.push_back(DBCheckBoxIa);
     for (QWidget *w : {static_cast<QWidget *>(DBEditDo1), static_cast<QWidget *>(DBEditCzak), static_cast<QWidget *>(DBEditNzak)})
         order.push_back(w);
@@ -374,7 +396,7 @@ void ObligationEntryForm::build()
     }
     order.push_back(DBCheckBoxAa);
     order.push_back(DBEditPoz);
-    order.push_back(SaveButton);
+    if (SaveButton) order.push_back(SaveButton);
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     // Picks.
@@ -390,7 +412,7 @@ void ObligationEntryForm::build()
     ui::bindDatePick(DBEditDo1, Label20);
     orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
     orders::nameFollowsCode(DBEditKb, DBEditBa);
-    if (direct) ui::bindDatePick(DBEditDp, Label2);
+    if (direct || paying) ui::bindDatePick(DBEditDp, Label2);
     if (periodic) {
         const ui::PickAction day = [this]() { pickPeriodicSupplier(); };
         DBEditSpl->setPickAction(day);
@@ -501,7 +523,7 @@ void ObligationEntryForm::supplierLeft()
 
 void ObligationEntryForm::amountLeft()
 {
-    if (!reactionsOn() || !DBEditCaz || m_dm.Mkd.state() != db::DatasetState::Insert) return;
+    if (m_kind == Kind::Paying || !reactionsOn() || !DBEditCaz || m_dm.Mkd.state() != db::DatasetState::Insert) return;
     guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
 }
 
@@ -614,6 +636,7 @@ void ObligationEntryForm::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_shown) return;
     m_shown = true;
+    if (m_kind == Kind::Paying) return;
     if (m_dm.Mkd.active()) {
         if (m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
         guarded([this]() { UvodniNastaveni(m_dm); });

@@ -37,7 +37,7 @@ namespace obligations {
 class ObligationEntryForm : public QDialog {
     Q_OBJECT
 public:
-    enum class Kind { Ordinary, Periodic, DirectDebit };
+    enum class Kind { Ordinary, Periodic, DirectDebit, Paying };
 
     ~ObligationEntryForm() override;
 
@@ -85,7 +85,7 @@ public:
     ui::TDBEditz *DBEditSs = nullptr;
     QLabel *LabelUpp = nullptr;
     ui::TDBEditz *DBEditUpp = nullptr;
-    // The payment (direct debit).
+    // The payment (direct debit; first group of the payment window).
     QGroupBox *GroupBoxDp = nullptr;
     ui::TDBEditz *DBEditDp = nullptr;
     ui::TDBEditz *DBEditDc = nullptr;
@@ -120,14 +120,17 @@ protected:
     // Appends the next obligation and puts the focus on its number.
     void nextRecord();
 
+    // The window's own keys, before its controls see them; true when handled.
+    virtual bool previewKey(QKeyEvent &e);
+    bool guarded(const std::function<void()> &change);
+
     data::TDM1 &m_dm;
     Kind m_kind;
     ui::WindowPlace *m_place = nullptr;
+    bool m_closing = false;
 
 private:
     void build();
-    bool previewKey(QKeyEvent &e);
-    bool guarded(const std::function<void()> &change);
     bool reactionsOn() const;
     void dueDateLeft();
     void daysLeft();
@@ -147,7 +150,6 @@ private:
     QString m_pcOnEntry;
     bool m_programMove = false;
     bool m_shown = false;
-    bool m_closing = false;
 };
 
 // Entry of new obligations ("Zápis nových závazků").
@@ -190,6 +192,8 @@ void Zpisinkasnchplateb1Click(data::TDM1 &dm, QWidget *parent = nullptr);
 // (unset: nothing happens, and "&Kniha" stays disabled).
 // After an entry window closed.
 void setAfterEntry(std::function<void(QWidget *parent)> run);
+// Runs that hook (after the payment window closed too).
+void runAfterEntry(QWidget *parent);
 // The periodic overview shown before periodic entry while the setting "Zpp" is on.
 void setPeriodicOverview(std::function<void(QWidget *parent)> show);
 // The preview of the whole book of obligations (Ctrl+F10, "&Kniha").

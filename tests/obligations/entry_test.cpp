@@ -30,6 +30,7 @@ protected:
         case Kind::Ordinary: form = std::make_unique<obligations::TEkduForm>(dm); break;
         case Kind::Periodic: form = std::make_unique<obligations::TEkdpuForm>(dm); break;
         case Kind::DirectDebit: form = std::make_unique<obligations::TEkdiForm>(dm); break;
+        default: break;
         }
         showActive(form.get());
         return *form;

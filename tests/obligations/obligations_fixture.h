@@ -57,6 +57,47 @@ protected:
         dm.MzakNzak->setAsString(name);
         dm.Mzak.post();
     }
+    // An obligation stored through the book (the new-record rules run: the next number, today
+    // received, ticked for the transfer).
+    struct Obligation {
+        const char *name = "Dodavatel";
+        double amount = 100;
+        double paid = 0;
+        double toPay = -1;            // -1: the amount
+        QDate due = QDate();          // Dss; D1 is stepped back by days
+        int days = 0;
+        int pc = 1;
+        QDate received = QDate();     // Do1; invalid: today
+        bool ticked = true;
+        const char *vs = "";
+        QDate paidOn = QDate();       // Dp
+    };
+    int obligation(const Obligation &o)
+    {
+        dm.Mkd.append();
+        dm.MkdNa->setAsString(QString::fromUtf8(o.name));
+        dm.MkdCa->setAsFloat(o.amount);
+        dm.MkdCa1->setAsFloat(o.paid);
+        dm.MkdCaz->setAsFloat(o.toPay < 0 ? o.amount : o.toPay);
+        dm.MkdPc->setAsInteger(o.pc);
+        dm.MkdBai->setAsString(QStringLiteral("KB %1").arg(o.pc));
+        dm.MkdNai->setAsString(QStringLiteral("v Praze"));
+        dm.MkdCui->setAsString(QStringLiteral("19-%1").arg(o.pc));
+        dm.MkdP->setAsInteger(o.days);
+        dm.MkdCu->setAsString(QStringLiteral("35-1234567"));
+        dm.MkdKb->setAsString(QStringLiteral("0300"));
+        if (*o.vs) dm.MkdVs->setAsString(QString::fromUtf8(o.vs));
+        if (o.due.isValid()) {
+            dm.MkdDss->setAsDate(o.due);
+            dm.MkdD1->setAsDate(data::stepBack(o.due, o.days));
+        }
+        if (o.received.isValid()) dm.MkdDo1->setAsDate(o.received);
+        if (o.paidOn.isValid()) dm.MkdDp->setAsDate(o.paidOn);
+        dm.MkdAa->setAsBoolean(o.ticked);
+        dm.Mkd.post();
+        return int(dm.MkdPcc->asInteger());
+    }
+    bool onObligation(int pcc) { return dm.Mkd.locate(QStringLiteral("Pcc"), pcc); }
     // Types over the focused control (empty: clears it) and leaves it with Enter.
     void enter(const QString &text)
     {

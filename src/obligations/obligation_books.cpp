@@ -1,0 +1,84 @@
+#include "obligation_books.h"
+
+#include "data/data_module.h"
+#include "data/open_dataset.h"
+#include "orders/payments.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+
+namespace obligations {
+
+void prepareNumbering(data::TDM1 &dm)
+{
+    orders::CountersSuspended suspended;
+    dm.Mtt.refresh();
+    dm.Mtt.edit();
+    dm.Mkd.setIndexName(QString());
+    dm.Mkd.refresh();
+    dm.Mkd.last();
+}
+
+void finishNumbering(data::TDM1 &dm)
+{
+    orders::CountersSuspended suspended;
+    if (dm.Mtt.isEditing()) dm.Mtt.post();
+    dm.Mtt.close();
+    dm.Mtt.open();
+    dm.Mkd.first();
+}
+
+PurgeResult purgeBooks(data::TDM1 &dm, const QDate &to)
+{
+    if (!to.isValid()) throw db::DbError(db::ErrGeneral, QStringLiteral("Zadejte datum."));
+    PurgeResult result;
+    orders::CountersSuspended suspended;
+    dm.Mkf.close();
+    dm.Mkd.close();
+    auto reopen = [&dm](bool undone) {
+        dm.PrevodQr.close();
+        for (db::Table *t : {&dm.Mkf, &dm.Mkd})
+            if (!t->active()) t->open();
+        if (undone) data::Obnovit1(dm);
+        else
+            for (db::Table *t : {&dm.Mbzp, &dm.Modf, &dm.Mbz, &dm.Mtt, &dm.Mzak, &dm.Maz, &dm.Pmt, &dm.Pmdf, &dm.Pbz})
+                if (t->active()) t->refresh();
+    };
+    try {
+        db::MultiFileTransaction tx({dm.Mkf.filePath(), dm.Mkd.filePath()});
+        db::Query &q = dm.PrevodQr;
+        auto run = [&q, &to](const QString &sql) {
+            q.close();
+            q.clearParams();
+            q.setSql(sql);
+            q.setParam(QStringLiteral("d"), QVariant(to));
+            const int n = q.execSql();
+            q.close();
+            return n;
+        };
+        result.orders = run(QStringLiteral("Delete From Mkf Where Ds <= :d"));
+        result.obligations = run(QStringLiteral("Delete From Mkd Where Do1 <= :d"));
+        tx.commit();
+    } catch (...) {
+        try {
+            reopen(true);
+        } catch (...) {
+        }
+        throw;
+    }
+    reopen(false);
+    return result;
+}
+
+QString purgeWarning() { return QStringLiteral("P O Z O R  -  máte uložena data ?"); }
+
+QString purgeQuestion(const QString &dateText)
+{
+    return QStringLiteral("Opravdu odmazat knihy příkazů a závazků k ") + dateText + QStringLiteral(".");
+}
+
+QString purgeDoneText(const QString &dateText)
+{
+    return QStringLiteral("Knihy příkazů a závazků byly odmazány k ") + dateText + QStringLiteral(".");
+}
+
+} // namespace obligations
