@@ -191,6 +191,11 @@ bool TAuto1Form::checksPass(const data::DataSetEntry &entry)
         DBGridAuto1->setFocus();
         return false;
     }
+    if (access == data::DatasetRegistry::Access::LockFailed) {
+        ui::Msg::error(m_registry.lockError(), this);
+        DBGridAuto1->setFocus();
+        return false;
+    }
     if (access == data::DatasetRegistry::Access::PasswordRequired) {
         const std::optional<QString> typed = passwordPrompt ? passwordPrompt() : std::nullopt;
         if (!typed || !m_registry.checkPassword(entry.cislo, *typed)) {

@@ -76,6 +76,16 @@ TEST(Cli, HelpListsTheSubcommandsInCzech)
     EXPECT_TRUE(help.out.contains(QStringLiteral("Orvidan new --data-root ADRESÁŘ NÁZEV")));
 }
 
+TEST(Cli, VersionIsPrintedWithoutStartingTheWindow)
+{
+    const Result r = runOrvidan({QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Orvidan (Velorad) "))) << r.out.toStdString();
+    const Result help = runOrvidan({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--password-stdin")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("VELORAD_PASSWORD")));
+}
+
 TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
 {
     testsupport::TempDir dir;
@@ -104,6 +114,13 @@ TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
          QStringLiteral("nelze vytvořit")},
         {{QStringLiteral("list"), dr, root + QStringLiteral("/chybí")}, 1, QStringLiteral("neexistuje")},
         {{QStringLiteral("list"), dr, root}, 1, QStringLiteral("není seznam Velorad")},
+        {{QStringLiteral("list"), dr, aFile}, 1, QStringLiteral("není adresář s daty, ale soubor")},
+        {{QStringLiteral("new"), dr, aFile, QStringLiteral("Firma")}, 1, QStringLiteral("není adresář s daty, ale soubor")},
+        {{QStringLiteral("new"), dr, root, QStringLiteral("Firma\tA")}, 2, QStringLiteral("řídicí znaky")},
+        {{QStringLiteral("new"), dr, root, QStringLiteral("Firma\nA")}, 2, QStringLiteral("řídicí znaky")},
+        {{QStringLiteral("--list")}, 2, QStringLiteral("Neznámý příkaz: --list")},
+        {{QStringLiteral("-x")}, 2, QStringLiteral("Neznámý příkaz: -x")},
+        {{QStringLiteral("--data-root"), root}, 2, QStringLiteral("Neznámý příkaz: --data-root")},
     };
     for (const Case &c : cases) {
         const Result r = runOrvidan(c.args);

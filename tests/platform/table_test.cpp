@@ -373,28 +373,29 @@ TEST_F(EngineTest, MasterDetailFollowsTheMaster)
     EXPECT_EQ(names(pay), QStringList{"A"});
 }
 
-// The busy test: a folder held by another process refuses an exclusive open, and once that
-// process is killed the folder opens again without any clean-up.
-TEST_F(EngineTest, ExclusiveOpenIsRefusedWhileAnotherProcessHoldsTheFolder)
+// The busy test: a folder held by another process refuses every open, exclusive or not (one
+// program per data set), and once that process is killed the folder opens again without any
+// clean-up.
+TEST_F(EngineTest, OpenIsRefusedWhileAnotherProcessHoldsTheFolder)
 {
     testsupport::ChildHolder holder(dir.path(), QStringLiteral("Acc"));
     ASSERT_TRUE(holder.holding());
     EXPECT_TRUE(db::folderlock::heldElsewhere(dir.path()));
     acc.setExclusive(true);
-    try {
-        acc.open();
-        ADD_FAILURE() << "exclusive open succeeded";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.code(), db::ErrBusy);
+    for (db::Table *t : {&acc, &pay}) {
+        try {
+            t->open();
+            ADD_FAILURE() << "open succeeded while another program holds the folder";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), db::ErrBusy);
+        }
+        EXPECT_FALSE(t->active());
     }
-    pay.open(); // shared use by both programs is fine
-    pay.close();
     holder.kill();
     EXPECT_FALSE(db::folderlock::heldElsewhere(dir.path()));
     EXPECT_NO_THROW(acc.open());
     EXPECT_TRUE(acc.active());
-    // While this program holds it exclusively, a shared open elsewhere would fail; here the
-    // same process may still open other tables of the folder.
+    // The same program may open other tables of the folder it holds.
     EXPECT_NO_THROW(pay.open());
 }
 

@@ -58,6 +58,12 @@ private:
     sqlite3_stmt *m_stmt;
 };
 
+// The Czech message for an engine failure on a table file: what happened and what to do,
+// with the file's name; the engine's own text only for faults it does not classify.
+QString engineErrorMessage(int resultCode, const QString &filePath, const QString &engineText);
+// The engine's file layer for table files (without its own locks).
+const char *tableFileVfs();
+
 // Quotes an identifier for SQLite.
 QString quoteIdent(const QString &name);
 
