@@ -177,6 +177,8 @@ DatasetRegistry::DatasetRegistry(const QString &dataRoot) : m_dataRoot(QDir::cle
 
 void DatasetRegistry::ensure()
 {
+    if (!QDir().mkpath(m_dataRoot))
+        throw db::DbError(db::ErrIo, QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(m_dataRoot)));
     RegistryLock lock(m_dataRoot);
     data::ensureTemplateFolder(m_dataRoot);
     data::ensureRegistry(m_dataRoot);
