@@ -3,6 +3,11 @@
 
 #include "cli/pdf_command.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <sys/stat.h>
+
 namespace {
 
 // What one run of the subcommand printed and returned.
@@ -115,4 +120,29 @@ TEST_F(PdfCommand, AFileThatCannotBeWrittenFails)
     const Result r = run({"--report", "1", "--out", bad});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Soubor %1 nelze vytvořit.\n").arg(bad));
+}
+
+TEST_F(PdfCommand, RefusesOutputIntoTheProgramsOwnDataAndSpecialFiles)
+{
+    addStandardRun();
+    const QString fifo = root.file(QStringLiteral("roura.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dataSet = QDir(root.path()).filePath(folder);
+    const QStringList own = {root.file(QStringLiteral("Data.DB")), root.file(QStringLiteral("Uziv.DB")),
+                             dataSet + QStringLiteral("/Mkd.DB"), dataSet + QStringLiteral("/Orvidan.lck"),
+                             dataSet + QStringLiteral("/tisk.pdf")};
+    QMap<QString, QByteArray> before;
+    for (const QString &p : own) before.insert(p, readAll(p));
+    for (const QString &p : own) {
+        const Result r = run({"--report", "1", "--out", p});
+        EXPECT_EQ(r.status, 1) << p.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("patří k datům programu"))) << r.err.toStdString();
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) EXPECT_EQ(readAll(it.key()), it.value()) << it.key().toStdString();
+    for (const QString &p : {fifo, root.path()}) {
+        const Result r = run({"--report", "1", "--out", p});
+        EXPECT_EQ(r.status, 1) << p.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("není obyčejný soubor"))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
