@@ -474,7 +474,7 @@ std::optional<QString> askPasswordChange(const QString &name, const QString &sto
             d.accept();
             return;
         }
-        if (edit1->text() != stored) {
+        if (!data::DatasetRegistry::passwordMatches(stored, edit1->text())) {
             ui::Msg::information(QStringLiteral("Neplatné heslo."), &d);
             edit1->setFocus();
             return;

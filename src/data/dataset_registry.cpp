@@ -4,6 +4,7 @@
 #include "data/table_layouts.h"
 #include "data/template_folder.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -436,6 +440,60 @@ DatasetRegistry::Access DatasetRegistry::checkAccess(int cislo) const
     return hasPassword(cislo) ? Access::PasswordRequired : Access::Free;
 }
 
+namespace {
+
+// Stored passwords: "pbkdf2-sha256$" + iterations + "$" + salt + "$" + key, salt and key in
+// Base64. A value without the prefix is a password stored in plain text by an older version.
+const QString kHashPrefix = QStringLiteral("pbkdf2-sha256$");
+constexpr int kHashIterations = 20000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kKeyBytes);
+}
+
+QString hashPassword(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
+    return kHashPrefix + QString::number(kHashIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(deriveKey(password, salt, kHashIterations).toBase64());
+}
+
+bool isHashed(const QString &stored) { return stored.startsWith(kHashPrefix); }
+
+// Stores a value in Uziv.Heslo as it is (a hash is wider than the column's declared width,
+// which the engine would cut on assignment; SQLite keeps it whole).
+void storeHeslo(db::Table &uziv, int cislo, const QString &value)
+{
+    db::FileConnection *conn = uziv.connection();
+    db::Transaction tx(conn);
+    const QVariant stored = value.isEmpty() ? QVariant() : QVariant(value);
+    if (conn->exec(QStringLiteral("UPDATE \"Uziv\" SET \"Heslo\" = ? WHERE \"Cislo\" = ?"), {stored, cislo}) == 0)
+        conn->exec(QStringLiteral("INSERT INTO \"Uziv\" (\"Cislo\", \"Heslo\") VALUES (?, ?)"), {cislo, stored});
+    tx.commit();
+}
+
+} // namespace
+
+bool DatasetRegistry::passwordMatches(const QString &stored, const QString &typed)
+{
+    if (!isHashed(stored)) return typed == stored;
+    const QStringList parts = stored.mid(kHashPrefix.size()).split(QLatin1Char('$'));
+    bool ok = false;
+    const int iterations = parts.size() == 3 ? parts.at(0).toInt(&ok) : 0;
+    if (!ok || iterations <= 0 || iterations > 10000000) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(1).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray key = deriveKey(typed, salt, iterations);
+    if (expected.isEmpty() || key.size() != expected.size()) return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(key[i] ^ expected[i]);
+    return diff == 0;
+}
+
 QString DatasetRegistry::password(int cislo) const
 {
     RegistryTables reg(m_dataRoot);
@@ -447,8 +505,17 @@ QString DatasetRegistry::password(int cislo) const
 bool DatasetRegistry::checkPassword(int cislo, const QString &typed) const
 {
     const QString stored = password(cislo);
-    const bool ok = stored.isEmpty() || typed == stored;
+    const bool ok = stored.isEmpty() || passwordMatches(stored, typed);
     if (!ok) db::folderlock::dropReservation(); // refused: the data set is not opened
+    if (ok && !stored.isEmpty() && !isHashed(stored)) {
+        // A password an older version stored in plain text is replaced by its hash now.
+        try {
+            RegistryTables reg(m_dataRoot);
+            storeHeslo(reg.uziv(), cislo, hashPassword(typed));
+        } catch (const db::DbError &) {
+            // A registry that cannot be written keeps the old form; the opening goes on.
+        }
+    }
     return ok;
 }
 
@@ -457,20 +524,7 @@ void DatasetRegistry::setPassword(int cislo, const QString &password)
     if (password.size() > kPasswordLength)
         throw db::DbError(db::ErrInvalidValue, QStringLiteral("Heslo může mít nejvýše %1 znaků.").arg(kPasswordLength));
     RegistryTables reg(m_dataRoot);
-    db::Table &uziv = reg.uziv();
-    try {
-        if (uziv.locate(QStringLiteral("Cislo"), cislo)) {
-            uziv.edit();
-        } else {
-            uziv.append();
-            uziv.fieldByName(QStringLiteral("Cislo")).setAsInteger(cislo);
-        }
-        uziv.fieldByName(QStringLiteral("Heslo")).setAsString(password);
-        uziv.post();
-    } catch (...) {
-        uziv.cancel();
-        throw;
-    }
+    storeHeslo(reg.uziv(), cislo, password.isEmpty() ? QString() : hashPassword(password));
 }
 
 void DatasetRegistry::rename(int cislo, const QString &name)

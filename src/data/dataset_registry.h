@@ -87,13 +87,17 @@ public:
     // Why the last checkAccess returned LockFailed (names the lock file).
     const QString &lockError() const { return m_lockError; }
 
-    // The stored password (Uziv.Heslo); empty when there is none.
+    // The stored form of the password (Uziv.Heslo: a salted PBKDF2 hash, or the plain text an
+    // older version stored); empty when there is none.
     QString password(int cislo) const;
     bool hasPassword(int cislo) const { return !password(cislo).isEmpty(); }
-    // Exact, case-sensitive comparison with the stored password; true when there is none.
+    // Exact, case-sensitive comparison of the typed password with the stored one; true when
+    // there is none. A plain stored password that matches is replaced by its hash.
     bool checkPassword(int cislo, const QString &typed) const;
-    // Stores a password (creating the Uziv row when there is none); empty removes it.
-    // A password longer than the 10 characters of Heslo is refused.
+    // Whether a typed password is the one a stored form (hash or older plain text) stands for.
+    static bool passwordMatches(const QString &stored, const QString &typed);
+    // Stores a password as its salted hash (creating the Uziv row when there is none); empty
+    // removes it. A password longer than the 10 characters of Heslo is refused.
     void setPassword(int cislo, const QString &password);
 
     // Renames a data set (at most 20 characters).

@@ -188,7 +188,8 @@ TEST_F(RobustCli, NewKilledAtManyPointsLeavesNothingOrAWholeDataSet)
     for (int i = 0; i < 40; ++i) {
         auto p = start({QStringLiteral("new"), QStringLiteral("--data-root"), root.path(), QStringLiteral("Pokus %1").arg(i)});
         ASSERT_TRUE(p->waitForStarted());
-        QThread::usleep(static_cast<unsigned long>((i * 3 % 60) * 1000 + (i % 7) * 150));
+        // From right after the start to after the end of a creation on this machine.
+        QThread::usleep(static_cast<unsigned long>(i * 8000 + (i % 7) * 150));
         ::kill(pid_t(p->processId()), SIGKILL);
         p->waitForFinished();
     }

@@ -310,13 +310,53 @@ TEST_F(RegistryTest, PasswordIsComparedExactly)
     EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::PasswordRequired);
     EXPECT_EQ(m_registry.checkAccess(2), DatasetRegistry::Access::Free);
     EXPECT_THROW(m_registry.setPassword(1, QStringLiteral("jedenáctka!")), db::DbError);
-    EXPECT_EQ(m_registry.password(1), QStringLiteral("tajne"));
+    EXPECT_TRUE(m_registry.checkPassword(1, QStringLiteral("tajne")));
 
     m_registry.setPassword(1, QStringLiteral("Nové"));
-    EXPECT_EQ(m_registry.password(1), QStringLiteral("Nové"));
+    EXPECT_TRUE(m_registry.checkPassword(1, QStringLiteral("Nové")));
+    EXPECT_FALSE(m_registry.checkPassword(1, QStringLiteral("tajne")));
     m_registry.setPassword(1, QString());
     EXPECT_FALSE(m_registry.hasPassword(1));
     EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::Free);
+}
+
+// Passwords are kept as salted hashes; a plain one an older version stored is accepted and
+// replaced by its hash at the next successful opening.
+TEST_F(RegistryTest, PasswordsAreStoredAsSaltedHashesAndOldPlainOnesUpgraded)
+{
+    m_registry.createDataSet(QStringLiteral("Jedna"));
+    m_registry.createDataSet(QStringLiteral("Dvě"));
+    m_registry.setPassword(1, QStringLiteral("tajne"));
+    m_registry.setPassword(2, QStringLiteral("tajne"));
+    const QString first = m_registry.password(1), second = m_registry.password(2);
+    EXPECT_FALSE(first.contains(QStringLiteral("tajne")));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("pbkdf2-sha256$"))) << first.toStdString();
+    EXPECT_NE(first, second); // salted
+    EXPECT_TRUE(DatasetRegistry::passwordMatches(first, QStringLiteral("tajne")));
+    EXPECT_FALSE(DatasetRegistry::passwordMatches(first, QStringLiteral("Tajne")));
+    EXPECT_FALSE(DatasetRegistry::passwordMatches(QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("tajne")));
+
+    // An older registry: the password in plain text.
+    {
+        db::Database rootDb(QStringLiteral("Test"));
+        rootDb.setDirectory(m_dir.path());
+        db::Table uziv(QStringLiteral("Uziv"));
+        uziv.setDatabase(&rootDb);
+        uziv.setTableName(QStringLiteral("Uziv"));
+        uziv.setDefinition(data::layoutUziv());
+        uziv.open();
+        ASSERT_TRUE(uziv.locate(QStringLiteral("Cislo"), 2));
+        uziv.edit();
+        uziv.fieldByName(QStringLiteral("Heslo")).setAsString(QStringLiteral("stare"));
+        uziv.post();
+    }
+    EXPECT_EQ(m_registry.password(2), QStringLiteral("stare"));
+    EXPECT_FALSE(m_registry.checkPassword(2, QStringLiteral("STARE")));
+    EXPECT_EQ(m_registry.password(2), QStringLiteral("stare")); // a refusal changes nothing
+    EXPECT_TRUE(m_registry.checkPassword(2, QStringLiteral("stare")));
+    EXPECT_TRUE(m_registry.password(2).startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_TRUE(m_registry.checkPassword(2, QStringLiteral("stare")));
+    EXPECT_FALSE(m_registry.checkPassword(2, QStringLiteral("jine")));
 }
 
 TEST(RegistryUpgrade, OldLayoutWithoutPositionsGetsPositionFromNumber)
@@ -453,6 +493,10 @@ TEST_F(RegistryTest, TheBusyTestTakesTheLockForTheOpeningThatFollows)
     EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::Free);
     // Between the check and the opening no other program can take the data set.
     EXPECT_TRUE(db::folderlock::heldHere(d1));
+    {
+        testsupport::ChildHolder other(d1, QStringLiteral("Modf"));
+        EXPECT_FALSE(other.holding());
+    }
     {
         db::FolderHold opening(d1); // the opening adopts the check's lock
         EXPECT_TRUE(opening.taken());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -176,15 +177,23 @@ struct Held {
     std::shared_ptr<FileLock> lock;
     int count = 0;
 };
-QHash<QString, Held> &heldTable()
-{
-    static QHash<QString, Held> h;
-    return h;
-}
 QString &reservedFolder()
 {
     static QString r;
     return r;
+}
+// The locks this process holds. A child made by fork holds none of its parent's locks (record
+// locks are not inherited), so it starts with an empty table.
+QHash<QString, Held> &heldTable()
+{
+    static QHash<QString, Held> h;
+    static qint64 owner = QCoreApplication::applicationPid();
+    if (owner != QCoreApplication::applicationPid()) {
+        owner = QCoreApplication::applicationPid();
+        h.clear();
+        reservedFolder().clear();
+    }
+    return h;
 }
 } // namespace
 
