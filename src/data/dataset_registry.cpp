@@ -17,6 +17,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -159,6 +160,23 @@ void removeStaleWorkFolders(const QString &dataRoot)
     const QRegularExpression pattern(QStringLiteral("^D\\d+\\.new-\\d+$"));
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         if (pattern.match(name).hasMatch()) QDir(root.filePath(name)).removeRecursively();
+}
+
+// " Na disku ... není místo ..." when the data root's disk has less room than a new data set
+// needs (the template folder's size), else empty.
+QString diskSpaceHint(const QString &dataRoot)
+{
+    QStorageInfo disk(dataRoot);
+    disk.refresh();
+    if (!disk.isValid()) return {};
+    qint64 needed = 64 * 1024;
+    const QDir tmpl(data::templateFolder(dataRoot));
+    for (const QFileInfo &f : tmpl.entryInfoList(QDir::Files)) needed += f.size();
+    if (disk.bytesAvailable() >= needed) return {};
+    return QStringLiteral(" Na disku se složkou s daty není místo (volných %1 kB, potřeba asi %2 kB); uvolněte místo a akci "
+                          "opakujte.")
+        .arg(disk.bytesAvailable() / 1024)
+        .arg(needed / 1024);
 }
 
 // Replaces target by source so that the target is either the old or the complete new file.
@@ -356,7 +374,8 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
     for (const QString &f : data::dataFiles()) {
         if (!data::copyFromTemplate(m_dataRoot, f, work)) {
             QDir(work).removeRecursively();
-            throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.").arg(f, QDir::toNativeSeparators(work)));
+            throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.%3")
+                           .arg(f, QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
         }
     }
     if (!root.rename(workName, folderName)) {

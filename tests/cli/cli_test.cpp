@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -131,6 +132,27 @@ TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
     }
     // Nothing was created by the refused commands.
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("soubor")});
+}
+
+// A full disk is told as such, and the refused creation leaves nothing behind. Needs a small
+// file system of its own (a tmpfs, mountable only with the right to mount).
+TEST(Cli, AFullDiskIsToldAsSuchAndLeavesNothing)
+{
+    testsupport::TempDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.file(QStringLiteral("disk")));
+    QDir().mkpath(dir.file(QStringLiteral("disk")));
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=600k") != 0) GTEST_SKIP() << "no right to mount a tmpfs";
+    const QString root = dir.file(QStringLiteral("disk/data"));
+    const Result r = runOrvidan({QStringLiteral("new"), QStringLiteral("--data-root"), root, QStringLiteral("Firma")});
+    const Result list = runOrvidan({QStringLiteral("list"), QStringLiteral("--data-root"), root});
+    QStringList left = QDir(root).entryList({QStringLiteral("D*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("Data")); // the template folder
+    umount(mountPoint.constData());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("není místo"))) << r.err.toStdString();
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, QString());
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 } // namespace
