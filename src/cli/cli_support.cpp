@@ -80,6 +80,8 @@ QString dataRootOption(const Arguments &args, Console &console)
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(root)).absoluteFilePath());
 }
 
+QString diskFullHint() { return QStringLiteral(" Na disku není místo; uvolněte místo a akci opakujte."); }
+
 QString dataRootProblem(const QString &root)
 {
     const QFileInfo info(root);

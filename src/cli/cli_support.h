@@ -54,6 +54,10 @@ private:
 // missing or empty (the error is then written to the console).
 QString dataRootOption(const Arguments &args, Console &console);
 
+// " Na disku není místo ...": added to a message that a file could not be written because the
+// disk is full.
+QString diskFullHint();
+
 // Why a data root cannot be used: it does not exist, or it is a file. Empty when it is a folder.
 QString dataRootProblem(const QString &root);
 

@@ -87,7 +87,8 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         const transfer::RunOutcome outcome =
             session.run(format.value_or(transfer::formatSetting(dm)), QDir::fromNativeSeparators(filePath), QString());
         if (!outcome.ok)
-            return fail(outcome.error.isEmpty() ? QStringLiteral("Přenos příkazů do souboru byl přerušen.") : outcome.error,
+            return fail(outcome.error.isEmpty() ? QStringLiteral("Přenos příkazů do souboru byl přerušen.")
+                                                : outcome.error + (outcome.diskFull ? diskFullHint() : QString()),
                         kExitFailed);
         if (!outcome.warning.isEmpty()) {
             err << outcome.warning << '\n';

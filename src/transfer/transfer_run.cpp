@@ -12,6 +12,7 @@
 #include "platform/ini/ini_file.h"
 
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <cmath>
 #include <iterator>
 #include <sqlite3.h>
@@ -54,13 +55,24 @@ public:
     bool finish()
     {
         const bool ok = writeBuffer() && m_file.flush();
+        noteError();
         m_file.close();
-        return ok && m_file.error() == QFileDevice::NoError;
+        noteError();
+        return ok && m_error == QFileDevice::NoError;
     }
     void remove()
     {
         m_file.close();
         QFile::remove(m_file.fileName());
+    }
+    // The disk was full (the file system's "no space" error).
+    // Asked while the partly written file still takes its room.
+    bool diskFull() const
+    {
+        if (m_error == QFileDevice::ResourceError) return true;
+        QStorageInfo disk(QFileInfo(m_file.fileName()).absolutePath());
+        disk.refresh();
+        return disk.isValid() && disk.bytesAvailable() < kChunk;
     }
 
 private:
@@ -70,9 +82,15 @@ private:
         if (m_buffer.isEmpty()) return true;
         const bool ok = m_file.write(m_buffer) == m_buffer.size();
         m_buffer.clear();
+        noteError();
         return ok;
     }
+    void noteError()
+    {
+        if (m_error == QFileDevice::NoError) m_error = m_file.error();
+    }
     QFile m_file;
+    QFileDevice::FileError m_error = QFileDevice::NoError;
     QByteArray m_buffer;
 };
 
@@ -468,6 +486,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
             done = true;
         } else {
             outcome.error = cannotCreateMessage(filePath);
+            outcome.diskFull = file.diskFull();
         }
     } catch (const db::DbError &e) {
         outcome.error = e.message();

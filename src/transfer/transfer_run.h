@@ -28,6 +28,7 @@ struct RunOutcome {
     std::vector<qint64> writtenRowIds; // the row ids of those rows
     int linesWritten = 0;     // lines in the file
     bool fileKept = false;    // false when the queue was empty and the file was deleted again
+    bool diskFull = false;    // the file could not be written because the disk is full
 };
 
 // The settings that choose the writer and shape the file.

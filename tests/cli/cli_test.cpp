@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 
 namespace {
@@ -147,7 +148,25 @@ TEST(Cli, AFullDiskIsToldAsSuchAndLeavesNothing)
     const Result list = runOrvidan({QStringLiteral("list"), QStringLiteral("--data-root"), root});
     QStringList left = QDir(root).entryList({QStringLiteral("D*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("Data")); // the template folder
+
+    // A bank file onto a full disk: told as such, no file left.
+    const QString elsewhere = dir.file(QStringLiteral("data"));
+    ASSERT_EQ(runOrvidan({QStringLiteral("new"), QStringLiteral("--data-root"), elsewhere, QStringLiteral("Firma")}).exitCode, 0);
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(elsewhere + QStringLiteral("/D1/Mban.DB")).constData(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "INSERT INTO Mban (Cu1, Cu2, Kod, Ca, Ds, Tp, Kodi, Upp) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 20000) SELECT '19-123457', '123', '0100', i, '2001-03-15', '1', "
+                         "'0100', 'dlouhý text pro potřebu příkazce' FROM n", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    const QString bankFile = dir.file(QStringLiteral("disk/Banka.txt"));
+    const Result exported = runOrvidan({QStringLiteral("export"), QStringLiteral("--data-root"), elsewhere, QStringLiteral("--dataset"),
+                                        QStringLiteral("D1"), QStringLiteral("--file"), bankFile, QStringLiteral("--format"),
+                                        QStringLiteral("txt")});
+    const bool bankFileLeft = QFile::exists(bankFile);
     umount(mountPoint.constData());
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.err.contains(QStringLiteral("není místo"))) << exported.err.toStdString();
+    EXPECT_FALSE(bankFileLeft);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("není místo"))) << r.err.toStdString();
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
