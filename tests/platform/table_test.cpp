@@ -409,3 +409,35 @@ TEST_F(EngineTest, RebuildIndexesRewritesDescriptors)
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Pay.YG0"))));
     EXPECT_EQ(pay.recordCount(), 1);
 }
+
+// A share whose locks never reach the server is told apart by its mount options: the program
+// refuses to work there rather than work unprotected.
+TEST(FileLocks, LocksThatStayOnThisComputerAreRecognisedFromTheMountTable)
+{
+    testsupport::TempDir dir;
+    QFile table(dir.file(QStringLiteral("mounts")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("/dev/vda1 / ext4 rw,relatime 0 0\n"
+                "//nas/data /mnt/smb cifs rw,vers=3.1.1,cache=strict,nobrl,uid=0 0 0\n"
+                "//nas/data /mnt/smb2 cifs rw,vers=3.1.1,cache=strict,uid=0 0 0\n"
+                "server:/export /mnt/nfs nfs4 rw,vers=4.2,local_lock=none 0 0\n"
+                "server:/export /mnt/nfs3 nfs rw,vers=3,nolock 0 0\n"
+                "server:/export /mnt/nfs3posix nfs rw,vers=3,local_lock=posix 0 0\n"
+                "//nas/other /mnt/smb/inner cifs rw,vers=3.0 0 0\n"
+                "//nas/firma\\040s.r.o. /mnt/firma\\040s.r.o. smb3 rw,nobrl 0 0\n");
+    table.close();
+    struct Case {
+        const char *path;
+        bool local;
+    };
+    const Case cases[] = {
+        {"/mnt/smb/ORVDATA/D1", true},   {"/mnt/smb2/ORVDATA/D1", false}, {"/mnt/nfs/data", false},
+        {"/mnt/nfs3/data", true},        {"/mnt/nfs3posix", true},        {"/mnt/smb/inner/D1", false},
+        {"/mnt/smbx/D1", false},         {"/home/ucetni/data", false},     {"/mnt/firma s.r.o./D2", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::locksStayLocal(QString::fromUtf8(c.path), table.fileName()), c.local) << c.path;
+    EXPECT_FALSE(db::locksStayLocal(dir.path())); // this machine's own mount table: a local folder
+    EXPECT_TRUE(db::lockFailureMessage(db::LockResult::Unsupported, QStringLiteral("/mnt/smb/D1/Orvidan.lck"))
+                    .contains(QStringLiteral("nobrl")));
+}

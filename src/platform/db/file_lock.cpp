@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -73,6 +75,7 @@ bool setLock(int fd, short type, int *error)
 LockResult FileLock::tryLock()
 {
     if (m_locked) return LockResult::Taken;
+    if (locksStayLocal(QFileInfo(m_path).absolutePath())) return LockResult::Unsupported;
     const QByteArray p = QFile::encodeName(m_path);
     const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return LockResult::CannotOpen;
@@ -111,6 +114,37 @@ bool FileLock::heldByOther(const QString &path)
 }
 
 #endif
+
+bool locksStayLocal(const QString &path, const QString &mountTable)
+{
+    QFile f(mountTable);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QFileInfo info(path);
+    const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    QString bestType, bestOptions;
+    qsizetype bestLength = -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 4) continue;
+        QString mountPoint = QString::fromUtf8(parts[1]);
+        mountPoint.replace(QStringLiteral("\\040"), QStringLiteral(" "));
+        const bool under = target == mountPoint || mountPoint == QLatin1String("/") ||
+                           target.startsWith(mountPoint.endsWith(QLatin1Char('/')) ? mountPoint : mountPoint + QLatin1Char('/'));
+        if (under && mountPoint.size() >= bestLength) {
+            bestLength = mountPoint.size();
+            bestType = QString::fromUtf8(parts[2]);
+            bestOptions = QString::fromUtf8(parts[3]);
+        }
+    }
+    const QStringList options = bestOptions.split(QLatin1Char(','));
+    if (bestType == QLatin1String("cifs") || bestType == QLatin1String("smb3") || bestType == QLatin1String("smbfs"))
+        return options.contains(QStringLiteral("nobrl"));
+    if (bestType == QLatin1String("nfs") || bestType == QLatin1String("nfs4"))
+        return options.contains(QStringLiteral("nolock")) || options.contains(QStringLiteral("local_lock=posix")) ||
+               options.contains(QStringLiteral("local_lock=all"));
+    return false;
+}
 
 QString lockFailureMessage(LockResult result, const QString &path)
 {

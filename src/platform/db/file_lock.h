@@ -40,6 +40,12 @@ private:
 #endif
 };
 
+// True when a path lies on a network mount whose byte-range locks stay on this computer and
+// never reach the server (SMB mounted with nobrl; NFS with nolock or local_lock=posix/all):
+// such a lock would protect nothing against other computers. Read from a mount table in the
+// format of /proc/mounts (the longest mount point containing the path counts).
+bool locksStayLocal(const QString &path, const QString &mountTable = QStringLiteral("/proc/mounts"));
+
 // The Czech message for a lock that could not be taken for a reason other than Busy.
 QString lockFailureMessage(LockResult result, const QString &path);
 
