@@ -200,6 +200,11 @@ bool TAuto1Form::checksPass(const data::DataSetEntry &entry)
         DBGridAuto1->setFocus();
         return false;
     }
+    if (access == data::DatasetRegistry::Access::LockFailed) {
+        ui::Msg::error(m_registry.lockError(), this);
+        DBGridAuto1->setFocus();
+        return false;
+    }
     if (access == data::DatasetRegistry::Access::PasswordRequired) {
         const std::optional<QString> typed = passwordPrompt ? passwordPrompt() : std::nullopt;
         if (!typed || !m_registry.checkPassword(entry.cislo, *typed)) {
@@ -488,7 +493,7 @@ std::optional<QString> askPasswordChange(const QString &name, const QString &sto
             d.accept();
             return;
         }
-        if (edit1->text() != stored) {
+        if (!data::DatasetRegistry::passwordMatches(stored, edit1->text())) {
             ui::Msg::information(QStringLiteral("Neplatné heslo."), &d);
             edit1->setFocus();
             return;

@@ -41,7 +41,7 @@ int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &ou
     };
     Arguments a;
     QString error;
-    const QStringList flags = verb == ArchiveVerb::OrdersSave ? QStringList{kClear} : QStringList{};
+    const QStringList flags = verb == ArchiveVerb::OrdersSave ? QStringList{kClear, kPasswordStdin} : QStringList{kPasswordStdin};
     if (!a.parse(args, {kDataRoot, kDataSet, kFile, kPassword}, flags, &error)) return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
@@ -54,7 +54,7 @@ int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &ou
 
     try {
         const DataSetChoice choice =
-            chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+            chooseDataSet(rootText, folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const maintenance::DataSetPlace place{choice.root, choice.entry->adresar.trimmed()};
         if (verb != ArchiveVerb::Backup && verb != ArchiveVerb::OrdersSave && !QFileInfo(archivePath).isFile())

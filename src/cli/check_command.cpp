@@ -20,14 +20,14 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     Arguments a;
     QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kPassword}, {}, &error)) return fail(error, kExitUsage);
+    if (!a.parse(args, {kDataRoot, kDataSet, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     if (a.value(kDataRoot).trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
     const QString folderName = a.value(kDataSet).trimmed();
     if (folderName.isEmpty()) return fail(QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1)."), kExitUsage);
     try {
         const DataSetChoice choice = chooseDataSet(a.value(kDataRoot), folderName,
-                                                   a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+                                                   passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         data::useBankCodesOf(choice.root);
         data::TDM1 dm;

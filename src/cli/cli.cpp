@@ -35,14 +35,15 @@ const Subcommand kSubcommands[] = {
      "vytvoří nové Velorad ze vzoru (adresář s daty připraví, je-li nový) a vypíše jejich adresář",
      &newDataSet},
     {"export",
-     "--data-root ADRESÁŘ --dataset SLOŽKA --file SOUBOR [--format abo|txt] [--empty-queue] [--password HESLO]",
+     "--data-root ADRESÁŘ --dataset SLOŽKA --file SOUBOR [--format abo|txt] [--empty-queue] "
+     "[--password HESLO | --password-stdin]",
      "zapíše frontu elektronického přenosu příkazů do souboru pro banku a vypíše počet zapsaných příkazů; "
      "s --empty-queue frontu potom vyprázdní",
      &exportQueue},
     {"pdf",
      "--data-root ADRESÁŘ --dataset SLOŽKA --report SESTAVA --out SOUBOR [--run-date DATUM] [--account ČÍSLO] "
      "[--from DATUM] [--to DATUM] [--obligations-from DATUM] [--obligations-to DATUM] [--supplier NÁZEV] "
-     "[--numbers OD-DO] [--copies POČET] [--password HESLO]",
+     "[--numbers OD-DO] [--copies POČET] [--password HESLO | --password-stdin]",
      "vytiskne sestavu tiskového centra podle nastavení tisku Velorad do souboru PDF a vypíše počet stran.\n"
      "      Sestavy stránky Velorad: 1–3 příkaz k úhradě (pro většinu bank, s kódem tiskopisu, pro ČNB),\n"
      "      5–7 hromadný příkaz (totéž), 9 kniha příkazů, 10 kalendář periodických plateb, 11 neuhrazené\n"
@@ -127,7 +128,11 @@ void printHelp(Console &console)
         out << QStringLiteral("  ") << usageOf(s) << '\n';
         out << QStringLiteral("      ") << QString::fromUtf8(s.summary) << '\n';
     }
+    out << QStringLiteral("  Orvidan --version\n      vypíše verzi programu\n");
     out << QStringLiteral("\nOrvidan PŘÍKAZ --help vypíše nápovědu k jednomu příkazu.\n");
+    out << QStringLiteral("Heslo Velorad lze místo volby --password (kterou vidí ostatní uživatelé počítače v seznamu "
+                          "procesů) zadat volbou --password-stdin na prvním řádku standardního vstupu nebo v proměnné "
+                          "prostředí VELORAD_PASSWORD.\n");
     out << QStringLiteral("Návratový kód: 0 hotovo, 1 chyba při práci, 2 chybně zadaný příkaz, 3 kontrola něco našla.\n");
     out << QStringLiteral("Bez příkazu se spustí okno programu.\n");
     out.flush();
@@ -144,8 +149,17 @@ void printSubcommandHelp(const Subcommand &s, Console &console)
 bool isSubcommand(int argc, char **argv)
 {
     if (argc < 2 || !argv[1]) return false;
-    // Options of the window toolkit ("-platform offscreen", "-style ...") start the window.
-    return isHelpWord(argv[1]) || argv[1][0] != '-';
+    // Only the window toolkit's own options ("-platform offscreen", "-style fusion", ...) start
+    // the window; any other argument is a subcommand or a usage error.
+    static const char *const toolkitOptions[] = {"-platform", "-style", "-stylesheet", "-display", "-geometry",
+                                                 "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-reverse",
+                                                 "-session", "-widgetcount", "-plugin", "-platformpluginpath",
+                                                 "-platformtheme", "-qmljsdebugger", "-nograb", "-dograb", "-sync"};
+    for (const char *option : toolkitOptions)
+        if (std::strcmp(argv[1], option) == 0 || (std::strncmp(argv[1], option, std::strlen(option)) == 0 &&
+                                                   argv[1][std::strlen(option)] == '='))
+            return false;
+    return true;
 }
 
 int run(int argc, char **argv)
@@ -153,6 +167,11 @@ int run(int argc, char **argv)
     Console console;
     if (argc < 2 || isHelpWord(argv[1])) {
         printHelp(console);
+        return kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        console.out() << QStringLiteral("Orvidan (Velorad) %1\n").arg(QStringLiteral(VELORAD_VERSION));
+        console.out().flush();
         return kExitOk;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);

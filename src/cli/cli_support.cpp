@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringConverter>
+
+#include "data/template_folder.h"
+#include "platform/db/errors.h"
 
 namespace cli {
 
@@ -76,6 +80,104 @@ QString dataRootOption(const Arguments &args, Console &console)
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(root)).absoluteFilePath());
 }
 
+QString diskFullHint() { return QStringLiteral(" Na disku není místo; uvolněte místo a akci opakujte."); }
+
+QString dataRootProblem(const QString &root)
+{
+    const QFileInfo info(root);
+    if (info.isDir()) return {};
+    if (info.exists())
+        return QStringLiteral("%1 není adresář s daty, ale soubor. Zadejte adresář, ve kterém jsou data Velorad.")
+            .arg(QDir::toNativeSeparators(root));
+    return QStringLiteral("Adresář s daty %1 neexistuje.").arg(QDir::toNativeSeparators(root));
+}
+
+std::optional<QString> passwordOption(const Arguments &args)
+{
+    if (args.has(kPassword)) return args.value(kPassword);
+    if (args.has(kPasswordStdin)) {
+        QTextStream in(stdin);
+        in.setEncoding(QStringConverter::Utf8);
+        QString line = in.readLine();
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        return line;
+    }
+    if (qEnvironmentVariableIsSet(kPasswordVariable)) return qEnvironmentVariable(kPasswordVariable);
+    return std::nullopt;
+}
+
+namespace {
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path.compare(folder, Qt::CaseInsensitive) == 0 ||
+           path.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
+// The canonical form of a path whose last parts may not exist yet.
+QString resolvedPath(const QString &path)
+{
+    QFileInfo info(path);
+    if (info.exists()) return info.canonicalFilePath();
+    QString tail = info.fileName();
+    QDir dir = info.absoluteDir();
+    while (!dir.exists() && !dir.isRoot()) {
+        tail = dir.dirName() + QLatin1Char('/') + tail;
+        if (!dir.cdUp()) break;
+    }
+    return QDir::cleanPath(dir.canonicalPath() + QLatin1Char('/') + tail);
+}
+
+} // namespace
+
+QString checkOutputPath(const QString &dataRoot, const QString &path)
+{
+    const QString absolute = QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(absolute);
+    const QFileInfo info(absolute);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("%1 není obyčejný soubor (je to složka, zařízení nebo jiný zvláštní soubor); "
+                              "zadejte soubor nebo nový název.").arg(shown);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("%1 je odkaz, který nikam nevede; zadejte soubor nebo nový název.").arg(shown);
+    const QString root = QFileInfo(dataRoot).exists() ? QFileInfo(dataRoot).canonicalFilePath() : QDir::cleanPath(dataRoot);
+    const QString target = resolvedPath(absolute);
+    if (!isInside(target, root)) return {};
+    const QString refusal = QStringLiteral("Soubor %1 patří k datům programu ve složce %2; výstup do něj by je poškodil. "
+                                           "Zadejte soubor mimo data Velorad.").arg(shown, QDir::toNativeSeparators(root));
+    const QString relative = target.mid(root.size() + 1);
+    if (relative.isEmpty()) return refusal;
+    const int slash = relative.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        // Files in the data root itself: the registry, the lock files and the settings.
+        static const QStringList ownSuffixes{QStringLiteral(".db"), QStringLiteral(".px"), QStringLiteral(".mb"),
+                                             QStringLiteral(".lck"), QStringLiteral(".ini"), QStringLiteral("-journal"),
+                                             QStringLiteral(".part")};
+        for (const QString &suffix : ownSuffixes)
+            if (relative.endsWith(suffix, Qt::CaseInsensitive)) return refusal;
+        if (QRegularExpression(QStringLiteral("^(Data|Uziv)\\."), QRegularExpression::CaseInsensitiveOption).match(relative).hasMatch())
+            return refusal;
+        return {};
+    }
+    // Anything inside a data-set folder, the template folder or another folder of the program.
+    const QString top = relative.left(slash);
+    const QString topPath = QDir(root).filePath(top);
+    if (QRegularExpression(QStringLiteral("^D\\d+"), QRegularExpression::CaseInsensitiveOption).match(top).hasMatch() ||
+        QFileInfo::exists(QDir(topPath).filePath(QStringLiteral("Modf.DB"))) ||
+        QFileInfo::exists(QDir(topPath).filePath(QStringLiteral("Mban.DB"))))
+        return refusal;
+    data::DatasetRegistry registry(root);
+    try {
+        if (registry.exists())
+            for (const data::DataSetEntry &e : registry.list())
+                if (e.adresar.trimmed().compare(top, Qt::CaseInsensitive) == 0) return refusal;
+    } catch (const db::DbError &) {
+        return refusal; // an unreadable registry: better refuse than guess
+    }
+    if (top.compare(data::templateFolderName(), Qt::CaseInsensitive) == 0) return refusal;
+    return {};
+}
+
 DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, const std::optional<QString> &password)
 {
     DataSetChoice choice;
@@ -85,8 +187,7 @@ DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, 
         return choice;
     };
     choice.root = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(rootText)).absoluteFilePath());
-    if (!QFileInfo(choice.root).isDir())
-        return refuse(QStringLiteral("Adresář s daty %1 neexistuje.").arg(QDir::toNativeSeparators(choice.root)));
+    if (const QString problem = dataRootProblem(choice.root); !problem.isEmpty()) return refuse(problem);
     data::DatasetRegistry registry(choice.root);
     if (!registry.exists())
         return refuse(QStringLiteral("V adresáři s daty %1 není seznam Velorad (Data.DB).").arg(QDir::toNativeSeparators(choice.root)));
@@ -96,12 +197,18 @@ DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, 
         return refuse(QStringLiteral("Velorad ve složce %1 nejsou v seznamu Velorad (Data.DB).").arg(folderName));
     switch (registry.checkAccess(choice.entry->cislo)) {
     case data::DatasetRegistry::Access::Busy: return refuse(data::DatasetRegistry::busyMessage());
+    case data::DatasetRegistry::Access::LockFailed: return refuse(registry.lockError());
     case data::DatasetRegistry::Access::PasswordRequired:
         if (!password || !registry.checkPassword(choice.entry->cislo, *password))
             return refuse(data::DatasetRegistry::wrongPasswordMessage());
         break;
     case data::DatasetRegistry::Access::Free: break;
     }
+    // Adopts the lock the check took (or takes it when the folder had no tables yet).
+    choice.hold = std::make_shared<db::FolderHold>(registry.folderPath(choice.entry->cislo));
+    if (choice.hold->result() == db::LockResult::Busy) return refuse(data::DatasetRegistry::busyMessage());
+    if (!choice.hold->taken())
+        return refuse(db::lockFailureMessage(choice.hold->result(), db::folderlock::lockFilePath(choice.hold->folder())));
     return choice;
 }
 

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "data/dataset_registry.h"
+#include "platform/db/session.h"
+
+#include <memory>
 
 namespace cli {
 
@@ -52,18 +55,40 @@ private:
 // missing or empty (the error is then written to the console).
 QString dataRootOption(const Arguments &args, Console &console);
 
+// " Na disku není místo ...": added to a message that a file could not be written because the
+// disk is full.
+QString diskFullHint();
+
+// Why a data root cannot be used: it does not exist, or it is a file. Empty when it is a folder.
+QString dataRootProblem(const QString &root);
+
 // Options the commands that work on one data set share.
 inline const QString kDataRoot = QStringLiteral("--data-root");
 inline const QString kDataSet = QStringLiteral("--dataset");
 inline const QString kPassword = QStringLiteral("--password");
+inline const QString kPasswordStdin = QStringLiteral("--password-stdin");
+// The environment variable a password may come from instead of --password.
+inline const char *const kPasswordVariable = "VELORAD_PASSWORD";
+
+// The password of a data set: --password, else the first line of standard input with
+// --password-stdin, else the environment variable VELORAD_PASSWORD; none when none is given.
+std::optional<QString> passwordOption(const Arguments &args);
+
+// Refuses an output file of a headless command that is one of the data root's own files or
+// lies in a data-set folder or the template folder, or that exists and is not a regular file
+// (a device, a fifo, a socket, a folder). Returns the Czech message, empty when the path is fine.
+QString checkOutputPath(const QString &dataRoot, const QString &path);
 
 // The data set a headless command works on: found by its folder under the data root, after
 // the busy and password checks. On refusal error holds the Czech message and exitCode the status.
+// The data set's lock is taken in the same step as the busy test and held by the choice
+// until it goes, so no other program opens the data set in between.
 struct DataSetChoice {
     QString root;
     std::optional<data::DataSetEntry> entry;
     QString error;
     int exitCode = 0;
+    std::shared_ptr<db::FolderHold> hold;
 };
 DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, const std::optional<QString> &password);
 

@@ -30,8 +30,8 @@ int listDataSets(const QStringList &args, Console &console)
     }
     const QString root = dataRootOption(a, console);
     if (root.isEmpty()) return kExitUsage;
-    if (!QFileInfo(root).isDir()) {
-        console.error(QStringLiteral("Adresář s daty %1 neexistuje.").arg(QDir::toNativeSeparators(root)));
+    if (const QString problem = dataRootProblem(root); !problem.isEmpty()) {
+        console.error(problem);
         return kExitFailed;
     }
     data::DatasetRegistry registry(root);
@@ -74,11 +74,19 @@ int newDataSet(const QStringList &args, Console &console)
         console.error(QStringLiteral("Název nových Velorad nesmí být prázdný."));
         return kExitUsage;
     }
+    if (data::DatasetRegistry::hasControlCharacters(name)) {
+        console.error(QStringLiteral("Název nových Velorad nesmí obsahovat tabulátor, konec řádku ani jiné řídicí znaky."));
+        return kExitUsage;
+    }
     if (name.size() > data::DatasetRegistry::kNameLength) {
         console.error(QStringLiteral("Název nových Velorad může mít nejvýše %1 znaků, zadaný jich má %2.")
                           .arg(data::DatasetRegistry::kNameLength)
                           .arg(name.size()));
         return kExitUsage;
+    }
+    if (QFileInfo::exists(root) && !QFileInfo(root).isDir()) {
+        console.error(dataRootProblem(root));
+        return kExitFailed;
     }
     if (!QDir().mkpath(root)) {
         console.error(QStringLiteral("Adresář s daty %1 nelze vytvořit.").arg(QDir::toNativeSeparators(root)));

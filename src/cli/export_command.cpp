@@ -50,7 +50,7 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     };
     Arguments a;
     QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kFormat, kPassword}, {kEmptyQueue}, &error)) return fail(error, kExitUsage);
+    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kFormat, kPassword}, {kEmptyQueue, kPasswordStdin}, &error)) return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
     if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
@@ -68,10 +68,12 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 
     try {
         const DataSetChoice choice =
-            chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+            chooseDataSet(rootText, folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const QString &root = choice.root;
         const std::optional<data::DataSetEntry> entry = choice.entry;
+        const QString refusal = checkOutputPath(root, filePath);
+        if (!refusal.isEmpty()) return fail(refusal, kExitFailed);
 
         OpenDataSet set;
         data::TDM1 &dm = set.dm();
@@ -85,13 +87,14 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         const transfer::RunOutcome outcome =
             session.run(format.value_or(transfer::formatSetting(dm)), QDir::fromNativeSeparators(filePath), QString());
         if (!outcome.ok)
-            return fail(outcome.error.isEmpty() ? QStringLiteral("Přenos příkazů do souboru byl přerušen.") : outcome.error,
+            return fail(outcome.error.isEmpty() ? QStringLiteral("Přenos příkazů do souboru byl přerušen.")
+                                                : outcome.error + (outcome.diskFull ? diskFullHint() : QString()),
                         kExitFailed);
         if (!outcome.warning.isEmpty()) {
             err << outcome.warning << '\n';
             err.flush();
         }
-        if (a.has(kEmptyQueue)) transfer::emptyQueue(dm);
+        if (a.has(kEmptyQueue)) transfer::emptyQueue(dm, outcome.writtenRowIds);
         out << outcome.rowsWritten << '\n';
         out.flush();
     } catch (const db::DbError &e) {

@@ -127,7 +127,7 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     if (!a.parse(args,
                  {kDataRoot, kDataSet, kReport, kOut, kPassword, kRunDate, kAccount, kFrom, kTo, kObligationsFrom,
                   kObligationsTo, kCopies, kSupplier, kNumbers},
-                 {}, &error))
+                 {kPasswordStdin}, &error))
         return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
@@ -166,10 +166,12 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 
     try {
         const DataSetChoice choice =
-            chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+            chooseDataSet(rootText, folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const QString &root = choice.root;
         const std::optional<data::DataSetEntry> entry = choice.entry;
+        const QString refusal = checkOutputPath(root, outPath);
+        if (!refusal.isEmpty()) return fail(refusal, kExitFailed);
 
         const QString folder = entry->adresar.trimmed();
         PrintCentreSession session;

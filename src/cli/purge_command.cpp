@@ -26,7 +26,7 @@ int runPurgeCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     Arguments a;
     QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kTo, kPassword}, {}, &error)) return fail(error, kExitUsage);
+    if (!a.parse(args, {kDataRoot, kDataSet, kTo, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
     if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
@@ -40,7 +40,7 @@ int runPurgeCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 
     try {
         const DataSetChoice choice =
-            chooseDataSet(rootText, folderName, a.has(kPassword) ? std::optional<QString>(a.value(kPassword)) : std::nullopt);
+            chooseDataSet(rootText, folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const QString folder = choice.entry->adresar.trimmed();
 

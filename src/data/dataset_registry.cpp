@@ -4,6 +4,7 @@
 #include "data/table_layouts.h"
 #include "data/template_folder.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -11,6 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -22,12 +29,39 @@ namespace {
 const QString kData = QStringLiteral("Data");
 const QString kUziv = QStringLiteral("Uziv");
 
-// The registry tables of one data root, opened on first use and closed when this goes.
+// The registry lock of a data root, held from construction to destruction. Every program
+// reading or changing the registry takes it for the short time it needs, waiting for it
+// (up to kRegistryWaitMs) while another program has it.
+constexpr int kRegistryWaitMs = 30000;
+
+class RegistryLock {
+public:
+    explicit RegistryLock(const QString &dataRoot) : m_path(QDir(dataRoot).filePath(DatasetRegistry::lockFileName()))
+    {
+        const db::LockResult r = db::heldlocks::acquire(m_path, kRegistryWaitMs);
+        if (r == db::LockResult::Busy)
+            throw db::DbError(db::ErrBusy, QStringLiteral("Seznam Velorad ve složce %1 právě mění jiný program a ani po %2 s se "
+                                                          "neuvolnil. Akci opakujte za chvíli.")
+                                               .arg(QDir::toNativeSeparators(dataRoot))
+                                               .arg(kRegistryWaitMs / 1000));
+        if (r != db::LockResult::Taken) throw db::DbError(db::ErrLock, db::lockFailureMessage(r, m_path));
+    }
+    ~RegistryLock() { db::heldlocks::release(m_path); }
+    RegistryLock(const RegistryLock &) = delete;
+    RegistryLock &operator=(const RegistryLock &) = delete;
+
+private:
+    QString m_path;
+};
+
+// The registry tables of one data root under the registry lock, opened on first use and
+// closed when this goes.
 class RegistryTables {
 public:
-    explicit RegistryTables(const QString &dataRoot) : m_db(QStringLiteral("Registr"))
+    explicit RegistryTables(const QString &dataRoot) : m_lock(dataRoot), m_db(QStringLiteral("Registr"))
     {
         m_db.setDirectory(dataRoot);
+        m_db.setFolderLock(false);
         m_db.open();
     }
     ~RegistryTables()
@@ -54,6 +88,7 @@ private:
         return *slot;
     }
 
+    RegistryLock m_lock;
     db::Database m_db;
     std::unique_ptr<db::Table> m_data;
     std::unique_ptr<db::Table> m_uziv;
@@ -97,6 +132,8 @@ bool gotoNumber(db::Table &t, int cislo) { return t.locate(QStringLiteral("Cislo
 
 void checkName(const QString &name)
 {
+    if (DatasetRegistry::hasControlCharacters(name))
+        throw db::DbError(db::ErrInvalidValue, QStringLiteral("Název nesmí obsahovat tabulátor, konec řádku ani jiné řídicí znaky."));
     if (name.size() > DatasetRegistry::kNameLength)
         throw db::DbError(db::ErrInvalidValue, QStringLiteral("Název může mít nejvýše %1 znaků.").arg(DatasetRegistry::kNameLength));
 }
@@ -110,6 +147,36 @@ void removeDataSetFiles(const QString &folder, const QString &folderName)
     QFile::remove(dir.filePath(QStringLiteral("Pdoxusrs.lck")));
     QFile::remove(dir.filePath(QStringLiteral("Paradox.lck")));
     QFile::remove(dir.filePath(db::folderlock::lockFileName()));
+}
+
+// Work folders of data sets being built: "D7.new-" + the building program's process id.
+constexpr const char *kWorkSuffix = ".new-";
+
+// Removes the work folders a crashed creation left; called under the registry lock, when no
+// creation can be running.
+void removeStaleWorkFolders(const QString &dataRoot)
+{
+    const QDir root(dataRoot);
+    const QRegularExpression pattern(QStringLiteral("^D\\d+\\.new-\\d+$"));
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (pattern.match(name).hasMatch()) QDir(root.filePath(name)).removeRecursively();
+}
+
+// " Na disku ... není místo ..." when the data root's disk has less room than a new data set
+// needs (the template folder's size), else empty.
+QString diskSpaceHint(const QString &dataRoot)
+{
+    QStorageInfo disk(dataRoot);
+    disk.refresh();
+    if (!disk.isValid()) return {};
+    qint64 needed = 64 * 1024;
+    const QDir tmpl(data::templateFolder(dataRoot));
+    for (const QFileInfo &f : tmpl.entryInfoList(QDir::Files)) needed += f.size();
+    if (disk.bytesAvailable() >= needed) return {};
+    return QStringLiteral(" Na disku se složkou s daty není místo (volných %1 kB, potřeba asi %2 kB); uvolněte místo a akci "
+                          "opakujte.")
+        .arg(disk.bytesAvailable() / 1024)
+        .arg(needed / 1024);
 }
 
 // Replaces target by source so that the target is either the old or the complete new file.
@@ -132,18 +199,22 @@ DatasetRegistry::DatasetRegistry(const QString &dataRoot) : m_dataRoot(QDir::cle
 
 void DatasetRegistry::ensure()
 {
+    if (!QDir().mkpath(m_dataRoot))
+        throw db::DbError(db::ErrIo, QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(m_dataRoot)));
+    RegistryLock lock(m_dataRoot);
     data::ensureTemplateFolder(m_dataRoot);
     data::ensureRegistry(m_dataRoot);
 
-    // A Uziv that cannot be opened is replaced by the template's empty one.
+    // A Uziv that exists but cannot be opened holds the passwords of every data set: it is
+    // reported, never replaced.
     try {
         RegistryTables(m_dataRoot).uziv();
     } catch (const db::DbError &e) {
-        if (e.code() == db::ErrBusy) throw;
-        for (const QString &f : data::layoutUziv().fileNames())
-            if (!data::copyFromTemplate(m_dataRoot, f, m_dataRoot))
-                throw db::DbError(db::ErrIo, QStringLiteral("Soubor %1 nelze zapsat.")
-                                                 .arg(QDir::toNativeSeparators(QDir(m_dataRoot).filePath(f))));
+        if (e.code() == db::ErrBusy || e.code() == db::ErrLock) throw;
+        const QString file = QDir::toNativeSeparators(QDir(m_dataRoot).filePath(QStringLiteral("Uziv.DB")));
+        throw db::DbError(db::ErrIo, QStringLiteral("Soubor hesel %1 je poškozen nebo nečitelný (%2). Program s ním nepracuje, "
+                                                    "aby hesla Velorad nebyla ztracena; obnovte jej ze zálohy.")
+                                         .arg(file, e.message()));
     }
 
     try {
@@ -158,14 +229,12 @@ void DatasetRegistry::ensure()
 // folder beside it (Pozice := Cislo), which then replaces the old files.
 void DatasetRegistry::upgradeDataLayout()
 {
-    if (db::folderlock::heldElsewhere(m_dataRoot))
-        throw db::DbError(db::ErrBusy, QStringLiteral("Seznam Velorad právě používá jiný uživatel, nelze jej převést."));
-
     const db::TableDef &layout = data::layoutData();
     std::vector<DataSetEntry> rows;
     {
         db::Database root(QStringLiteral("Registr"));
         root.setDirectory(m_dataRoot);
+        root.setFolderLock(false);
         db::Table old(QStringLiteral("AutoP1"));
         old.setDatabase(&root);
         old.setTableName(kData);
@@ -271,55 +340,65 @@ int DatasetRegistry::newNumber() const
 QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> ownPosition, int *createdNumber)
 {
     checkName(name);
+    // The whole creation runs under the registry lock, so no other program numbers, builds or
+    // registers a data set meanwhile; work folders found now were left by a crash.
     RegistryTables reg(m_dataRoot);
     db::Table &t = reg.data();
+    t.refresh();
+    QDir root(m_dataRoot);
+    removeStaleWorkFolders(m_dataRoot);
 
-    // Another program may take the same number between the count and the post: count again.
-    int number = 0;
-    for (int attempt = 0;; ++attempt) {
-        t.refresh();
-        std::vector<int> numbers;
-        for (const DataSetEntry &e : readAll(t)) numbers.push_back(e.cislo);
+    // A folder "Dn" that exists without a registry row (left by a crash, or the registry
+    // restored from an older copy) is never written into: its number counts as taken.
+    std::vector<int> numbers;
+    for (const DataSetEntry &e : readAll(t)) numbers.push_back(e.cislo);
+    int number = newNumberFor(numbers);
+    while (QFileInfo::exists(root.filePath(QStringLiteral("D%1").arg(number)))) {
+        numbers.push_back(number);
+        std::sort(numbers.begin(), numbers.end());
         number = newNumberFor(numbers);
-        t.append();
-        try {
-            t.fieldByName(QStringLiteral("Cislo")).setAsInteger(number);
-            t.fieldByName(QStringLiteral("Pozice")).setAsInteger(ownPosition ? *ownPosition : number);
-            t.fieldByName(QStringLiteral("Nazev")).setAsString(name);
-            t.fieldByName(QStringLiteral("Adresar")).setAsString(QStringLiteral("D%1").arg(number));
-            t.post();
-            break;
-        } catch (const db::DbError &e) {
-            t.cancel();
-            if (e.code() != db::ErrKeyViolation || attempt >= 4) throw;
-        } catch (...) {
-            t.cancel();
-            throw;
-        }
     }
-
     const QString folderName = QStringLiteral("D%1").arg(number);
-    const QDir root(m_dataRoot);
     const QString folder = root.filePath(folderName);
-    QStringList copied;
-    QString failure;
-    if (!root.mkpath(folderName)) {
-        failure = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
-    } else {
-        for (const QString &f : data::dataFiles()) {
-            if (!data::copyFromTemplate(m_dataRoot, f, folder)) {
-                failure = QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.")
-                              .arg(f, QDir::toNativeSeparators(folder));
-                break;
-            }
-            copied << f;
+    auto fail = [&](const QString &why) {
+        return db::DbError(db::ErrIo, QStringLiteral("Nové Velorad %1 nelze vytvořit. %2").arg(name, why));
+    };
+
+    // The folder is built under a work name and renamed into place whole; the registry row
+    // comes last. A crash leaves either no data set or a whole one.
+    const QString workName = folderName + QLatin1String(kWorkSuffix) + QString::number(QCoreApplication::applicationPid());
+    const QString work = root.filePath(workName);
+    QDir(work).removeRecursively();
+    if (!root.mkdir(workName))
+        throw fail(QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(work)));
+    for (const QString &f : data::dataFiles()) {
+        if (!data::copyFromTemplate(m_dataRoot, f, work)) {
+            QDir(work).removeRecursively();
+            throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.%3")
+                           .arg(f, QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
         }
     }
-    if (!failure.isEmpty()) {
-        for (const QString &f : copied) QFile::remove(QDir(folder).filePath(f));
+    if (!root.rename(workName, folderName)) {
+        QDir(work).removeRecursively();
+        throw fail(QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
+    }
+    t.append();
+    try {
+        t.fieldByName(QStringLiteral("Cislo")).setAsInteger(number);
+        t.fieldByName(QStringLiteral("Pozice")).setAsInteger(ownPosition ? *ownPosition : number);
+        t.fieldByName(QStringLiteral("Nazev")).setAsString(name);
+        t.fieldByName(QStringLiteral("Adresar")).setAsString(folderName);
+        t.post();
+    } catch (const db::DbError &e) {
+        t.cancel();
+        removeDataSetFiles(folder, folderName);
         root.rmdir(folderName);
-        if (gotoNumber(t, number)) t.deleteRecord();
-        throw db::DbError(db::ErrIo, QStringLiteral("Nové Velorad %1 nelze vytvořit. %2").arg(name, failure));
+        throw fail(e.message());
+    } catch (...) {
+        t.cancel();
+        removeDataSetFiles(folder, folderName);
+        root.rmdir(folderName);
+        throw;
     }
     if (createdNumber) *createdNumber = number;
     return folderName;
@@ -333,8 +412,13 @@ bool DatasetRegistry::deleteDataSet(int cislo)
     const DataSetEntry entry = entryOf(data);
     const QString folder = folderOf(m_dataRoot, entry);
 
+    std::unique_ptr<db::FolderHold> hold;
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        if (db::folderlock::heldElsewhere(folder)) throw db::DbError(db::ErrBusy, busyMessage());
+        // Taking the data set's lock is the busy test: nobody can open it while it goes.
+        hold = std::make_unique<db::FolderHold>(folder);
+        if (hold->result() == db::LockResult::Busy) throw db::DbError(db::ErrBusy, busyMessage());
+        if (!hold->taken())
+            throw db::DbError(db::ErrLock, db::lockFailureMessage(hold->result(), db::folderlock::lockFilePath(folder)));
         removeDataSetFiles(folder, entry.adresar.trimmed());
     }
 
@@ -342,7 +426,11 @@ bool DatasetRegistry::deleteDataSet(int cislo)
     while (uziv.locate(QStringLiteral("Cislo"), cislo)) uziv.deleteRecord();
     if (gotoNumber(data, cislo)) data.deleteRecord();
 
-    if (!folder.isEmpty()) QDir(m_dataRoot).rmdir(entry.adresar.trimmed());
+    hold.reset();
+    if (!folder.isEmpty()) {
+        QFile::remove(db::folderlock::lockFilePath(folder));
+        QDir(m_dataRoot).rmdir(entry.adresar.trimmed());
+    }
     return true;
 }
 
@@ -355,10 +443,74 @@ bool DatasetRegistry::isBusy(int cislo) const
 
 DatasetRegistry::Access DatasetRegistry::checkAccess(int cislo) const
 {
+    m_lockError.clear();
+    db::folderlock::dropReservation();
     const QString folder = folderPath(cislo);
     if (!folder.isEmpty()) removeStaleLockFiles(folder);
-    if (isBusy(cislo)) return Access::Busy;
+    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Modf.DB")))) {
+        // One step tests and takes: the lock stays reserved for the opening that follows.
+        const db::LockResult r = db::folderlock::reserve(folder);
+        if (r == db::LockResult::Busy) return Access::Busy;
+        if (r != db::LockResult::Taken) {
+            m_lockError = db::lockFailureMessage(r, db::folderlock::lockFilePath(folder));
+            return Access::LockFailed;
+        }
+    }
     return hasPassword(cislo) ? Access::PasswordRequired : Access::Free;
+}
+
+namespace {
+
+// Stored passwords: "pbkdf2-sha256$" + iterations + "$" + salt + "$" + key, salt and key in
+// Base64. A value without the prefix is a password stored in plain text by an older version.
+const QString kHashPrefix = QStringLiteral("pbkdf2-sha256$");
+constexpr int kHashIterations = 20000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kKeyBytes);
+}
+
+QString hashPassword(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
+    return kHashPrefix + QString::number(kHashIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(deriveKey(password, salt, kHashIterations).toBase64());
+}
+
+bool isHashed(const QString &stored) { return stored.startsWith(kHashPrefix); }
+
+// Stores a value in Uziv.Heslo as it is (a hash is wider than the column's declared width,
+// which the engine would cut on assignment; SQLite keeps it whole).
+void storeHeslo(db::Table &uziv, int cislo, const QString &value)
+{
+    db::FileConnection *conn = uziv.connection();
+    db::Transaction tx(conn);
+    const QVariant stored = value.isEmpty() ? QVariant() : QVariant(value);
+    if (conn->exec(QStringLiteral("UPDATE \"Uziv\" SET \"Heslo\" = ? WHERE \"Cislo\" = ?"), {stored, cislo}) == 0)
+        conn->exec(QStringLiteral("INSERT INTO \"Uziv\" (\"Cislo\", \"Heslo\") VALUES (?, ?)"), {cislo, stored});
+    tx.commit();
+}
+
+} // namespace
+
+bool DatasetRegistry::passwordMatches(const QString &stored, const QString &typed)
+{
+    if (!isHashed(stored)) return typed == stored;
+    const QStringList parts = stored.mid(kHashPrefix.size()).split(QLatin1Char('$'));
+    bool ok = false;
+    const int iterations = parts.size() == 3 ? parts.at(0).toInt(&ok) : 0;
+    if (!ok || iterations <= 0 || iterations > 10000000) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(1).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray key = deriveKey(typed, salt, iterations);
+    if (expected.isEmpty() || key.size() != expected.size()) return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(key[i] ^ expected[i]);
+    return diff == 0;
 }
 
 QString DatasetRegistry::password(int cislo) const
@@ -372,7 +524,18 @@ QString DatasetRegistry::password(int cislo) const
 bool DatasetRegistry::checkPassword(int cislo, const QString &typed) const
 {
     const QString stored = password(cislo);
-    return stored.isEmpty() || typed == stored;
+    const bool ok = stored.isEmpty() || passwordMatches(stored, typed);
+    if (!ok) db::folderlock::dropReservation(); // refused: the data set is not opened
+    if (ok && !stored.isEmpty() && !isHashed(stored)) {
+        // A password an older version stored in plain text is replaced by its hash now.
+        try {
+            RegistryTables reg(m_dataRoot);
+            storeHeslo(reg.uziv(), cislo, hashPassword(typed));
+        } catch (const db::DbError &) {
+            // A registry that cannot be written keeps the old form; the opening goes on.
+        }
+    }
+    return ok;
 }
 
 void DatasetRegistry::setPassword(int cislo, const QString &password)
@@ -380,20 +543,7 @@ void DatasetRegistry::setPassword(int cislo, const QString &password)
     if (password.size() > kPasswordLength)
         throw db::DbError(db::ErrInvalidValue, QStringLiteral("Heslo může mít nejvýše %1 znaků.").arg(kPasswordLength));
     RegistryTables reg(m_dataRoot);
-    db::Table &uziv = reg.uziv();
-    try {
-        if (uziv.locate(QStringLiteral("Cislo"), cislo)) {
-            uziv.edit();
-        } else {
-            uziv.append();
-            uziv.fieldByName(QStringLiteral("Cislo")).setAsInteger(cislo);
-        }
-        uziv.fieldByName(QStringLiteral("Heslo")).setAsString(password);
-        uziv.post();
-    } catch (...) {
-        uziv.cancel();
-        throw;
-    }
+    storeHeslo(reg.uziv(), cislo, password.isEmpty() ? QString() : hashPassword(password));
 }
 
 void DatasetRegistry::rename(int cislo, const QString &name)
@@ -442,6 +592,15 @@ void DatasetRegistry::removeStaleLockFiles(const QString &folder)
     const QDir dir(folder);
     if (QFile::remove(dir.filePath(QStringLiteral("Pdoxusrs.lck")))) QFile::remove(dir.filePath(QStringLiteral("Paradox.lck")));
 }
+
+bool DatasetRegistry::hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return true;
+    return false;
+}
+
+QString DatasetRegistry::lockFileName() { return QStringLiteral("Registr.lck"); }
 
 QString DatasetRegistry::busyMessage() { return QStringLiteral("Tyto Velorad právě zpracovává jiný uživatel."); }
 

@@ -30,6 +30,7 @@ public:
         Free,              // nobody else has it open and it has no password
         PasswordRequired,  // nobody else has it open; the password must be asked for
         Busy,              // another program has it open
+        LockFailed,        // its lock cannot be taken (see lockError); it must not be opened
     };
 
     explicit DatasetRegistry(const QString &dataRoot);
@@ -59,11 +60,13 @@ public:
     // a gap it is the count plus one; if that number exists nevertheless, the highest plus one.
     static int newNumberFor(const std::vector<int> &numbersInWalkOrder);
 
-    // Creates a data set: appends its Data row (Pozice := the number, or ownPosition under
-    // own ordering), creates the folder "D" + number and copies the 48 template files into
-    // it. Returns the folder name and, when asked, the number. When anything fails nothing
-    // is left behind (no row, no copied files) and a DbError with a Czech message is thrown.
-    // A name longer than the 20 characters of Nazev is refused.
+    // Creates a data set under the registry lock: the number is the lowest free one whose
+    // folder "D" + number does not exist either; the 48 template files are copied into a work
+    // folder that is then renamed into place, and the Data row (Pozice := the number, or
+    // ownPosition under own ordering) is appended last. Returns the folder name and, when
+    // asked, the number. When anything fails nothing is left behind and a DbError with a
+    // Czech message is thrown; a crash leaves no registered half data set. A name longer
+    // than the 20 characters of Nazev or with control characters is refused.
     QString createDataSet(const QString &name, std::optional<int> ownPosition = std::nullopt,
                           int *createdNumber = nullptr);
 
@@ -74,19 +77,27 @@ public:
     bool deleteDataSet(int cislo);
 
     // The busy test: another program has the data set open. Only for a row whose folder
-    // exists and holds Modf.DB.
+    // exists and holds Modf.DB. A probe for display; opening goes through checkAccess.
     bool isBusy(int cislo) const;
     // The checks before a data set is opened or deleted, without the prompt: removes the
-    // stale lock files of its folder, runs the busy test and tells whether a password is due.
+    // stale lock files of its folder, takes its lock in one step (the busy test; the lock is
+    // reserved for the opening that follows in this program and adopted by it) and tells
+    // whether a password is due. A wrong password gives the reservation up again.
     Access checkAccess(int cislo) const;
+    // Why the last checkAccess returned LockFailed (names the lock file).
+    const QString &lockError() const { return m_lockError; }
 
-    // The stored password (Uziv.Heslo); empty when there is none.
+    // The stored form of the password (Uziv.Heslo: a salted PBKDF2 hash, or the plain text an
+    // older version stored); empty when there is none.
     QString password(int cislo) const;
     bool hasPassword(int cislo) const { return !password(cislo).isEmpty(); }
-    // Exact, case-sensitive comparison with the stored password; true when there is none.
+    // Exact, case-sensitive comparison of the typed password with the stored one; true when
+    // there is none. A plain stored password that matches is replaced by its hash.
     bool checkPassword(int cislo, const QString &typed) const;
-    // Stores a password (creating the Uziv row when there is none); empty removes it.
-    // A password longer than the 10 characters of Heslo is refused.
+    // Whether a typed password is the one a stored form (hash or older plain text) stands for.
+    static bool passwordMatches(const QString &stored, const QString &typed);
+    // Stores a password as its salted hash (creating the Uziv row when there is none); empty
+    // removes it. A password longer than the 10 characters of Heslo is refused.
     void setPassword(int cislo, const QString &password);
 
     // Renames a data set (at most 20 characters).
@@ -99,6 +110,11 @@ public:
     // Deletes "Pdoxusrs.lck" in a folder and, only when that succeeded, "Paradox.lck".
     static void removeStaleLockFiles(const QString &folder);
 
+    // True for tabs, line breaks and other control characters, refused in names.
+    static bool hasControlCharacters(const QString &text);
+    // The registry lock in the data root, taken for the duration of every registry access.
+    static QString lockFileName();
+
     // Texts the chooser shows for the outcomes above.
     static QString busyMessage();            // "Tyto Velorad právě zpracovává jiný uživatel."
     static QString wrongPasswordMessage();   // "Neplatné heslo pro tyto Velorad."
@@ -110,6 +126,7 @@ public:
 private:
     void upgradeDataLayout();
     QString m_dataRoot;
+    mutable QString m_lockError;
 };
 
 } // namespace data

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace data {
 
@@ -51,11 +52,23 @@ std::vector<bool> runUpgrade(TDM1 &dm, db::Table &table, const QStringList &stat
     return ok;
 }
 
-// Opens a table, copying its files from the template folder when it cannot be opened.
+// Opens a table, copying its files from the template folder when its table file is missing.
+// A file that exists but cannot be opened (damaged, a dropped column, no permission) keeps its
+// rows: the opening stops with its name.
 void openOrCopy(TDM1 &dm, db::Table &table, const QStringList &files, OpenReport &report)
 {
-    if (tryOpen(table)) return;
     const QString folder = dm.Orvidas.directory();
+    if (QFileInfo::exists(QDir(folder).filePath(files.first()))) {
+        try {
+            table.open();
+        } catch (const db::DbError &e) {
+            table.close();
+            if (e.code() == db::ErrBusy || e.code() == db::ErrLock) throw;
+            throw db::DbError(e.code(), QStringLiteral("Tabulku %1 nelze otevřít: %2")
+                                            .arg(QDir::toNativeSeparators(QDir(folder).filePath(files.first())), e.message()));
+        }
+        return;
+    }
     const QString root = QFileInfo(folder).absolutePath();
     for (const QString &f : files) {
         if (!copyFromTemplate(root, f, folder))

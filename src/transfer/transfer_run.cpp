@@ -11,6 +11,12 @@
 #include "platform/db/formats.h"
 #include "platform/ini/ini_file.h"
 
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <cmath>
+#include <iterator>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +40,8 @@ public:
         if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
         if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
         const QFileInfo info(path);
+        // Only a regular file is ever replaced: never a device, a fifo, a socket or a folder.
+        if (info.exists() && !info.isFile()) return false;
         if ((info.exists() || info.isSymLink()) && !QFile::remove(path)) return false;
         return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
@@ -47,13 +55,24 @@ public:
     bool finish()
     {
         const bool ok = writeBuffer() && m_file.flush();
+        noteError();
         m_file.close();
-        return ok && m_file.error() == QFileDevice::NoError;
+        noteError();
+        return ok && m_error == QFileDevice::NoError;
     }
     void remove()
     {
         m_file.close();
         QFile::remove(m_file.fileName());
+    }
+    // The disk was full (the file system's "no space" error).
+    // Asked while the partly written file still takes its room.
+    bool diskFull() const
+    {
+        if (m_error == QFileDevice::ResourceError) return true;
+        QStorageInfo disk(QFileInfo(m_file.fileName()).absolutePath());
+        disk.refresh();
+        return disk.isValid() && disk.bytesAvailable() < kChunk;
     }
 
 private:
@@ -63,9 +82,15 @@ private:
         if (m_buffer.isEmpty()) return true;
         const bool ok = m_file.write(m_buffer) == m_buffer.size();
         m_buffer.clear();
+        noteError();
         return ok;
     }
+    void noteError()
+    {
+        if (m_error == QFileDevice::NoError) m_error = m_file.error();
+    }
     QFile m_file;
+    QFileDevice::FileError m_error = QFileDevice::NoError;
     QByteArray m_buffer;
 };
 
@@ -166,6 +191,125 @@ void emptyQueue(data::TDM1 &dm)
     dm.Mban.emptyTable();
     dm.Mban.close();
     dm.Mban.open();
+}
+
+void emptyQueue(data::TDM1 &dm, const std::vector<qint64> &rowIds)
+{
+    db::Table &queue = dm.Mban;
+    if (!queue.active()) queue.open();
+    queue.checkBrowseMode();
+    {
+        db::Transaction tx(queue.connection());
+        for (const qint64 id : rowIds)
+            queue.connection()->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(db::quoteIdent(queue.sqlTableName())),
+                                     {QVariant(id)});
+        tx.commit();
+    }
+    queue.close();
+    queue.open();
+}
+
+namespace {
+
+QString quoted(const QString &value)
+{
+    QString shown = value;
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control) c = QChar(0x2423); // a visible stand-in for tabs and line breaks
+    return QStringLiteral("„%1“").arg(shown);
+}
+
+} // namespace
+
+QStringList queueValueProblems(data::TDM1 &dm, BankFormat format)
+{
+    const bool abo = format == BankFormat::Abo;
+    db::Table &queue = dm.Mban;
+    const bool wasActive = queue.active();
+    if (!wasActive) queue.open();
+    db::FileConnection *conn = queue.connection();
+    QStringList problems;
+    // Text fields of the bank line: width of the table layout, and which characters fit.
+    struct TextRule {
+        const char *field;
+        int width;
+        bool digitsOnly;   // digits (and the account's one dash)
+        bool account;
+        bool blanksAllowed;
+    };
+    static const TextRule rules[] = {
+        {"Cu1", 18, true, true, false}, {"Cu2", 18, true, true, false}, {"Kod", 4, true, false, false},
+        {"Ss", 10, true, false, false}, {"Vs", 10, true, false, false},  {"Ks", 4, true, false, false},
+        {"Tp", 1, false, false, false}, {"Kodi", 4, true, false, false}, {"Upp", 35, false, false, true},
+    };
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("Ca"), QStringLiteral("typeof(Ca)"), QStringLiteral("Ds"),
+                        QStringLiteral("typeof(Ds)")};
+    for (const TextRule &r : rules) columns << db::quoteIdent(QString::fromLatin1(r.field));
+    sqlite3_stmt *st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
+                                         .arg(columns.join(QStringLiteral(", ")), db::quoteIdent(queue.sqlTableName())));
+    db::StmtGuard guard(st);
+    static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression accountForm(QStringLiteral("^\\d*(-\\d*)?$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d*$"));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st, 0);
+        auto refuse = [&](const char *field, const QString &why) {
+            problems << QStringLiteral("Mban, řádek ID %1, pole %2: %3").arg(id).arg(QString::fromLatin1(field), why);
+        };
+        const QString caType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        const QVariant ca = db::FileConnection::column(st, 1);
+        if (caType == QLatin1String("text") || caType == QLatin1String("blob")) {
+            refuse("Ca", QStringLiteral("%1 není částka v haléřích (celé číslo)").arg(quoted(ca.toString())));
+        } else if (caType == QLatin1String("real")) {
+            const double v = ca.toDouble();
+            if (!std::isfinite(v) || v != std::floor(v))
+                refuse("Ca", QStringLiteral("%1 není celý počet haléřů").arg(QString::number(v, 'g', 17)));
+        }
+        const QString dsType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 4)));
+        if (dsType != QLatin1String("null")) {
+            const QString ds = db::FileConnection::column(st, 3).toString();
+            if (dsType != QLatin1String("text") || !isoDate.match(ds).hasMatch() ||
+                !QDate::fromString(ds, QStringLiteral("yyyy-MM-dd")).isValid())
+                refuse("Ds", QStringLiteral("%1 není platné datum (RRRR-MM-DD)").arg(quoted(ds)));
+        }
+        for (int i = 0; i < int(std::size(rules)); ++i) {
+            const TextRule &r = rules[i];
+            const QVariant v = db::FileConnection::column(st, 5 + i);
+            if (!v.isValid() || v.isNull()) continue;
+            const QString text = v.toString();
+            if (text.size() > r.width) {
+                refuse(r.field, QStringLiteral("%1 má %2 znaků, vejde se nejvýše %3").arg(quoted(text)).arg(text.size()).arg(r.width));
+                continue;
+            }
+            // The ABO line is read field by field between blanks: a blank inside a field, or a
+            // letter where the bank expects a number, shifts what the bank reads. The text
+            // format's fixed columns only need the width and no line breaks.
+            bool bad = false;
+            for (const QChar c : text)
+                if (c.category() == QChar::Other_Control || (abo && !r.blanksAllowed && c.isSpace())) bad = true;
+            if (!bad && abo && r.digitsOnly && !text.isEmpty())
+                bad = !(r.account ? accountForm.match(text).hasMatch() : digits.match(text).hasMatch());
+            if (bad)
+                refuse(r.field, r.digitsOnly ? QStringLiteral("%1 nesmí obsahovat nic než číslice%2")
+                                                   .arg(quoted(text), r.account ? QStringLiteral(" a pomlčku předčíslí")
+                                                                                : QString())
+                                             : QStringLiteral("%1 obsahuje mezeru nebo řídicí znak").arg(quoted(text)));
+        }
+    }
+    if (rc != SQLITE_DONE) conn->fail(rc);
+    return problems;
+}
+
+QString queueValueMessage(const QStringList &problems)
+{
+    constexpr int kShown = 20;
+    QString text = QStringLiteral("Frontu nelze přenést: tyto hodnoty neodpovídají popisu tabulek (nic nebylo zapsáno ani "
+                                  "změněno), opravte je:");
+    for (int i = 0; i < problems.size() && i < kShown; ++i) text += QLatin1Char('\n') + problems.at(i);
+    if (problems.size() > kShown) text += QStringLiteral("\n… a dalších %1").arg(problems.size() - kShown);
+    return text;
 }
 
 QueueRow currentRow(data::TDM1 &dm)
@@ -277,6 +421,19 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         return outcome;
     }
 
+    // Values another program stored that the bank line cannot carry stop the run before a byte
+    // is written or a row is changed.
+    try {
+        const QStringList problems = queueValueProblems(m_dm, format);
+        if (!problems.isEmpty()) {
+            outcome.error = queueValueMessage(problems);
+            return outcome;
+        }
+    } catch (const db::DbError &e) {
+        outcome.error = e.message();
+        return outcome;
+    }
+
     const QString iniPath = dataSetIniPath(m_dm.Orvidas.directory());
     AboNumbering numbering;
     if (abo) {
@@ -322,12 +479,14 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         if (written && file.finish()) {
             numberRows(rows, lines, format);
             outcome.rowsWritten = int(rows.size());
+            for (const QueueRow &r : rows) outcome.writtenRowIds.push_back(r.rowId);
             outcome.linesWritten = int(lines.size());
             tx->commit();
             tx.reset();
             done = true;
         } else {
             outcome.error = cannotCreateMessage(filePath);
+            outcome.diskFull = file.diskFull();
         }
     } catch (const db::DbError &e) {
         outcome.error = e.message();

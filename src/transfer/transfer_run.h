@@ -3,6 +3,7 @@
 #include "bank_lines.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct RunOutcome {
     // Shown after a run that succeeded, when the next accounting-file number could not be saved.
     QString warning;
     int rowsWritten = 0;      // queue rows in the file
+    std::vector<qint64> writtenRowIds; // the row ids of those rows
     int linesWritten = 0;     // lines in the file
     bool fileKept = false;    // false when the queue was empty and the file was deleted again
+    bool diskFull = false;    // the file could not be written because the disk is full
 };
 
 // The settings that choose the writer and shape the file.
@@ -47,6 +50,8 @@ void closeQueue(data::TDM1 &dm);
 // The answer Yes to "Byly příkazy vpořádku načteny do bankovního programu ?": every queue row
 // is deleted and the queue is reopened.
 void emptyQueue(data::TDM1 &dm);
+// Deletes exactly the queue rows a run wrote (rows added since stay) and reopens the queue.
+void emptyQueue(data::TDM1 &dm, const std::vector<qint64> &rowIds);
 
 // The transfer runs of one opening of the queue window: writes the whole queue into a bank
 // file with the ABO or the text writer inside the shared frame (output folder, file creation,
@@ -100,6 +105,14 @@ QString cannotCreateMessage(const QString &filePath);
 // opened when closed). Both throw the engine's range error for an amount out of the range of
 // Mban.Ca (a row written by another program), before anything of that row is written.
 QueueRow currentRow(data::TDM1 &dm);
+// Queue values that do not fit the documented form or the bank line, one line per value
+// naming the table, the row's ID and the field: an amount that is not a whole number of
+// haléř (text, a fraction), a date that is not an existing ISO date, a text field wider than
+// its column or with control characters, and for ABO files with blanks or with other than
+// digits where the line has a number or an account (the bank reads ABO fields between blanks).
+// The run refuses them before writing anything.
+QStringList queueValueProblems(data::TDM1 &dm, BankFormat format);
+QString queueValueMessage(const QStringList &problems);
 std::vector<QueueRow> readQueue(data::TDM1 &dm);
 
 } // namespace transfer

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -53,6 +55,16 @@ TEST(Cli, HelpListsTheSubcommandsInCzech)
     EXPECT_TRUE(help.out.contains(QStringLiteral("Orvidan new --data-root ADRESÁŘ NÁZEV")));
 }
 
+TEST(Cli, VersionIsPrintedWithoutStartingTheWindow)
+{
+    const Result r = runOrvidan({QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Orvidan (Velorad) "))) << r.out.toStdString();
+    const Result help = runOrvidan({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--password-stdin")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("VELORAD_PASSWORD")));
+}
+
 TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
 {
     testsupport::TempDir dir;
@@ -81,6 +93,13 @@ TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
          QStringLiteral("nelze vytvořit")},
         {{QStringLiteral("list"), dr, root + QStringLiteral("/chybí")}, 1, QStringLiteral("neexistuje")},
         {{QStringLiteral("list"), dr, root}, 1, QStringLiteral("není seznam Velorad")},
+        {{QStringLiteral("list"), dr, aFile}, 1, QStringLiteral("není adresář s daty, ale soubor")},
+        {{QStringLiteral("new"), dr, aFile, QStringLiteral("Firma")}, 1, QStringLiteral("není adresář s daty, ale soubor")},
+        {{QStringLiteral("new"), dr, root, QStringLiteral("Firma\tA")}, 2, QStringLiteral("řídicí znaky")},
+        {{QStringLiteral("new"), dr, root, QStringLiteral("Firma\nA")}, 2, QStringLiteral("řídicí znaky")},
+        {{QStringLiteral("--list")}, 2, QStringLiteral("Neznámý příkaz: --list")},
+        {{QStringLiteral("-x")}, 2, QStringLiteral("Neznámý příkaz: -x")},
+        {{QStringLiteral("--data-root"), root}, 2, QStringLiteral("Neznámý příkaz: --data-root")},
     };
     for (const Case &c : cases) {
         const Result r = runOrvidan(c.args);
@@ -91,6 +110,45 @@ TEST(Cli, ErrorsGoToStandardErrorInCzechWithNonZeroStatus)
     }
     // Nothing was created by the refused commands.
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("soubor")});
+}
+
+// A full disk is told as such, and the refused creation leaves nothing behind. Needs a small
+// file system of its own (a tmpfs, mountable only with the right to mount).
+TEST(Cli, AFullDiskIsToldAsSuchAndLeavesNothing)
+{
+    testsupport::TempDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.file(QStringLiteral("disk")));
+    QDir().mkpath(dir.file(QStringLiteral("disk")));
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=600k") != 0) GTEST_SKIP() << "no right to mount a tmpfs";
+    const QString root = dir.file(QStringLiteral("disk/data"));
+    const Result r = runOrvidan({QStringLiteral("new"), QStringLiteral("--data-root"), root, QStringLiteral("Firma")});
+    const Result list = runOrvidan({QStringLiteral("list"), QStringLiteral("--data-root"), root});
+    QStringList left = QDir(root).entryList({QStringLiteral("D*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("Data")); // the template folder
+
+    // A bank file onto a full disk: told as such, no file left.
+    const QString elsewhere = dir.file(QStringLiteral("data"));
+    ASSERT_EQ(runOrvidan({QStringLiteral("new"), QStringLiteral("--data-root"), elsewhere, QStringLiteral("Firma")}).exitCode, 0);
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(elsewhere + QStringLiteral("/D1/Mban.DB")).constData(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "INSERT INTO Mban (Cu1, Cu2, Kod, Ca, Ds, Tp, Kodi, Upp) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 20000) SELECT '19-123457', '123', '0100', i, '2001-03-15', '1', "
+                         "'0100', 'dlouhý text pro potřebu příkazce' FROM n", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    const QString bankFile = dir.file(QStringLiteral("disk/Banka.txt"));
+    const Result exported = runOrvidan({QStringLiteral("export"), QStringLiteral("--data-root"), elsewhere, QStringLiteral("--dataset"),
+                                        QStringLiteral("D1"), QStringLiteral("--file"), bankFile, QStringLiteral("--format"),
+                                        QStringLiteral("txt")});
+    const bool bankFileLeft = QFile::exists(bankFile);
+    umount(mountPoint.constData());
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.err.contains(QStringLiteral("není místo"))) << exported.err.toStdString();
+    EXPECT_FALSE(bankFileLeft);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("není místo"))) << r.err.toStdString();
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, QString());
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 } // namespace

@@ -184,3 +184,46 @@ TEST_F(OpenTest, ChangesSurviveReopeningAndASecondDataSetClosesTheFirst)
     EXPECT_EQ(dm.MbzO1->asString(), QStringLiteral("F"));
     EXPECT_EQ(dm.ModfK->asString(), QStringLiteral("ddmmyy"));
 }
+
+// A Pbz, Pmdf, Pmt or Mban1 that exists but cannot be opened keeps its rows: the opening stops
+// naming the file; only a missing file is copied from the template.
+TEST_F(OpenTest, ATemplateTableThatExistsButCannotOpenIsReportedAndKept)
+{
+    for (const char *table : {"Pbz", "Pmdf", "Pmt", "Mban1"}) {
+        SCOPED_TRACE(table);
+        const QString file = QDir(path).filePath(QString::fromLatin1(table) + QStringLiteral(".DB"));
+        QFile original(file);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray good = original.readAll();
+        original.close();
+        // A file another program damaged: a table without the layout's columns.
+        QFile::remove(file);
+        db::TableDef stripped;
+        stripped.name = QString::fromLatin1(table);
+        stripped.fields.push_back(data::layoutByName(stripped.name)->fields.front());
+        db::createTable(path, stripped);
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        const QByteArray before = damaged.readAll();
+        damaged.close();
+
+        const data::OpenReport report = data::openDataSet(dm, root.path(), folder);
+        dm.closeDataSet();
+        EXPECT_FALSE(report.complete);
+        EXPECT_TRUE(report.error.contains(QDir::toNativeSeparators(file))) << report.error.toStdString();
+        EXPECT_FALSE(report.upgrades.contains(QStringLiteral("copy %1.DB").arg(QString::fromLatin1(table))));
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        after.close();
+
+        QFile restore(file);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restore.write(good);
+    }
+    // A missing one is still made from the template.
+    QFile::remove(QDir(path).filePath(QStringLiteral("Pbz.DB")));
+    const data::OpenReport report = data::openDataSet(dm, root.path(), folder);
+    EXPECT_TRUE(report.complete) << report.error.toStdString();
+    EXPECT_TRUE(report.upgrades.contains(QStringLiteral("copy Pbz.DB")));
+}

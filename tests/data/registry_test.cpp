@@ -310,13 +310,53 @@ TEST_F(RegistryTest, PasswordIsComparedExactly)
     EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::PasswordRequired);
     EXPECT_EQ(m_registry.checkAccess(2), DatasetRegistry::Access::Free);
     EXPECT_THROW(m_registry.setPassword(1, QStringLiteral("jedenáctka!")), db::DbError);
-    EXPECT_EQ(m_registry.password(1), QStringLiteral("tajne"));
+    EXPECT_TRUE(m_registry.checkPassword(1, QStringLiteral("tajne")));
 
     m_registry.setPassword(1, QStringLiteral("Nové"));
-    EXPECT_EQ(m_registry.password(1), QStringLiteral("Nové"));
+    EXPECT_TRUE(m_registry.checkPassword(1, QStringLiteral("Nové")));
+    EXPECT_FALSE(m_registry.checkPassword(1, QStringLiteral("tajne")));
     m_registry.setPassword(1, QString());
     EXPECT_FALSE(m_registry.hasPassword(1));
     EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::Free);
+}
+
+// Passwords are kept as salted hashes; a plain one an older version stored is accepted and
+// replaced by its hash at the next successful opening.
+TEST_F(RegistryTest, PasswordsAreStoredAsSaltedHashesAndOldPlainOnesUpgraded)
+{
+    m_registry.createDataSet(QStringLiteral("Jedna"));
+    m_registry.createDataSet(QStringLiteral("Dvě"));
+    m_registry.setPassword(1, QStringLiteral("tajne"));
+    m_registry.setPassword(2, QStringLiteral("tajne"));
+    const QString first = m_registry.password(1), second = m_registry.password(2);
+    EXPECT_FALSE(first.contains(QStringLiteral("tajne")));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("pbkdf2-sha256$"))) << first.toStdString();
+    EXPECT_NE(first, second); // salted
+    EXPECT_TRUE(DatasetRegistry::passwordMatches(first, QStringLiteral("tajne")));
+    EXPECT_FALSE(DatasetRegistry::passwordMatches(first, QStringLiteral("Tajne")));
+    EXPECT_FALSE(DatasetRegistry::passwordMatches(QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("tajne")));
+
+    // An older registry: the password in plain text.
+    {
+        db::Database rootDb(QStringLiteral("Test"));
+        rootDb.setDirectory(m_dir.path());
+        db::Table uziv(QStringLiteral("Uziv"));
+        uziv.setDatabase(&rootDb);
+        uziv.setTableName(QStringLiteral("Uziv"));
+        uziv.setDefinition(data::layoutUziv());
+        uziv.open();
+        ASSERT_TRUE(uziv.locate(QStringLiteral("Cislo"), 2));
+        uziv.edit();
+        uziv.fieldByName(QStringLiteral("Heslo")).setAsString(QStringLiteral("stare"));
+        uziv.post();
+    }
+    EXPECT_EQ(m_registry.password(2), QStringLiteral("stare"));
+    EXPECT_FALSE(m_registry.checkPassword(2, QStringLiteral("STARE")));
+    EXPECT_EQ(m_registry.password(2), QStringLiteral("stare")); // a refusal changes nothing
+    EXPECT_TRUE(m_registry.checkPassword(2, QStringLiteral("stare")));
+    EXPECT_TRUE(m_registry.password(2).startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_TRUE(m_registry.checkPassword(2, QStringLiteral("stare")));
+    EXPECT_FALSE(m_registry.checkPassword(2, QStringLiteral("jine")));
 }
 
 TEST(RegistryUpgrade, OldLayoutWithoutPositionsGetsPositionFromNumber)
@@ -339,6 +379,136 @@ TEST(RegistryUpgrade, OldLayoutWithoutPositionsGetsPositionFromNumber)
     EXPECT_TRUE(DatasetRegistry(data::templateFolder(dir.path())).list().empty());
     registry.ensure();
     EXPECT_EQ(registry.list(), expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistryTest, NewNeverWritesIntoAFolderThatExistsWithoutARow)
+{
+    // D1 left by a crash (or a registry restored from an older copy) with a table of its own.
+    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("D1"))));
+    writeFile(folder(QStringLiteral("D1/Mbz.DB")));
+    int number = 0;
+    EXPECT_EQ(m_registry.createDataSet(QStringLiteral("Nová"), std::nullopt, &number), QStringLiteral("D2"));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(filesIn(folder(QStringLiteral("D1"))), QStringList{QStringLiteral("Mbz.DB")});
+    QFile kept(folder(QStringLiteral("D1/Mbz.DB")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("x"));
+    EXPECT_EQ(filesIn(folder(QStringLiteral("D2"))), sorted(data::dataFiles()));
+    // The number after a gap left by a row-less folder is still the lowest free one.
+    EXPECT_EQ(m_registry.createDataSet(QStringLiteral("Třetí")), QStringLiteral("D3"));
+}
+
+TEST_F(RegistryTest, AWorkFolderOfACrashedCreationIsClearedAndNeverRegistered)
+{
+    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("D1.new-4242"))));
+    writeFile(folder(QStringLiteral("D1.new-4242/Mbz.DB")));
+    EXPECT_EQ(m_registry.createDataSet(QStringLiteral("Nová")), QStringLiteral("D1"));
+    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("D1.new-4242"))));
+    EXPECT_EQ(filesIn(folder(QStringLiteral("D1"))), sorted(data::dataFiles()));
+}
+
+TEST_F(RegistryTest, ADamagedPasswordTableIsReportedAndNeverReplaced)
+{
+    m_registry.createDataSet(QStringLiteral("Chráněná"));
+    m_registry.setPassword(1, QStringLiteral("tajne"));
+    const QString uziv = folder(QStringLiteral("Uziv.DB"));
+    {
+        QFile f(uziv);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(0);
+        f.write(QByteArray(64, 'Z')); // the file header destroyed
+    }
+    QFile before(uziv);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray damaged = before.readAll();
+    before.close();
+    try {
+        m_registry.ensure();
+        ADD_FAILURE() << "a damaged Uziv.DB was accepted";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(uziv))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("poškozen"))) << e.message().toStdString();
+    }
+    QFile after(uziv);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), damaged);
+}
+
+TEST_F(RegistryTest, NamesWithControlCharactersAreRefused)
+{
+    m_registry.createDataSet(QStringLiteral("Firma"));
+    for (const QString &name : {QStringLiteral("A\tB"), QStringLiteral("A\nB"), QStringLiteral("A\rB"),
+                                QStringLiteral("A") + QChar(0x01), QStringLiteral("A") + QChar(0x2028) + QStringLiteral("B")}) {
+        EXPECT_THROW(m_registry.createDataSet(name), db::DbError);
+        EXPECT_THROW(m_registry.rename(1, name), db::DbError);
+    }
+    ASSERT_EQ(m_registry.list().size(), 1u);
+    EXPECT_EQ(m_registry.list().front().nazev, QStringLiteral("Firma"));
+    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("D2"))));
+}
+
+TEST_F(RegistryTest, ALockFileThatCannotBeUsedRefusesTheOpeningNamingIt)
+{
+    m_registry.createDataSet(QStringLiteral("Firma"));
+    const QString lock = folder(QStringLiteral("D1/") + db::folderlock::lockFileName());
+    ASSERT_TRUE(QDir().mkpath(lock)); // a folder where the lock file belongs
+    EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::LockFailed);
+    EXPECT_TRUE(m_registry.lockError().contains(QDir::toNativeSeparators(lock))) << m_registry.lockError().toStdString();
+
+    db::Database set(QStringLiteral("Orvidas"));
+    set.setDirectory(folder(QStringLiteral("D1")));
+    db::Table mbz(QStringLiteral("Mbz"));
+    mbz.setDatabase(&set);
+    mbz.setTableName(QStringLiteral("Mbz"));
+    mbz.setDefinition(data::layoutMbz());
+    try {
+        mbz.open();
+        ADD_FAILURE() << "a table opened without its folder lock";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrLock);
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(lock))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(mbz.active());
+
+    // The registry lock likewise: no registry work without it.
+    QFile::remove(folder(DatasetRegistry::lockFileName()));
+    ASSERT_TRUE(QDir().mkpath(folder(DatasetRegistry::lockFileName())));
+    try {
+        m_registry.list();
+        ADD_FAILURE() << "the registry was read without its lock";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrLock);
+        EXPECT_TRUE(e.message().contains(DatasetRegistry::lockFileName())) << e.message().toStdString();
+    }
+}
+
+TEST_F(RegistryTest, TheBusyTestTakesTheLockForTheOpeningThatFollows)
+{
+    m_registry.createDataSet(QStringLiteral("Firma"));
+    const QString d1 = folder(QStringLiteral("D1"));
+    EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::Free);
+    // Between the check and the opening no other program can take the data set.
+    EXPECT_TRUE(db::folderlock::heldHere(d1));
+    {
+        testsupport::ChildHolder other(d1, QStringLiteral("Modf"));
+        EXPECT_FALSE(other.holding());
+    }
+    {
+        db::FolderHold opening(d1); // the opening adopts the check's lock
+        EXPECT_TRUE(opening.taken());
+    }
+    EXPECT_FALSE(db::folderlock::heldHere(d1));
+
+    // A wrong password gives the lock up again.
+    m_registry.setPassword(1, QStringLiteral("tajne"));
+    EXPECT_EQ(m_registry.checkAccess(1), DatasetRegistry::Access::PasswordRequired);
+    EXPECT_TRUE(db::folderlock::heldHere(d1));
+    EXPECT_FALSE(m_registry.checkPassword(1, QStringLiteral("TAJNE")));
+    EXPECT_FALSE(db::folderlock::heldHere(d1));
 }
 
 } // namespace

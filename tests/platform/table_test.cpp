@@ -373,28 +373,29 @@ TEST_F(EngineTest, MasterDetailFollowsTheMaster)
     EXPECT_EQ(names(pay), QStringList{"A"});
 }
 
-// The busy test: a folder held by another process refuses an exclusive open, and once that
-// process is killed the folder opens again without any clean-up.
-TEST_F(EngineTest, ExclusiveOpenIsRefusedWhileAnotherProcessHoldsTheFolder)
+// The busy test: a folder held by another process refuses every open, exclusive or not (one
+// program per data set), and once that process is killed the folder opens again without any
+// clean-up.
+TEST_F(EngineTest, OpenIsRefusedWhileAnotherProcessHoldsTheFolder)
 {
     testsupport::ChildHolder holder(dir.path(), QStringLiteral("Acc"));
     ASSERT_TRUE(holder.holding());
     EXPECT_TRUE(db::folderlock::heldElsewhere(dir.path()));
     acc.setExclusive(true);
-    try {
-        acc.open();
-        ADD_FAILURE() << "exclusive open succeeded";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.code(), db::ErrBusy);
+    for (db::Table *t : {&acc, &pay}) {
+        try {
+            t->open();
+            ADD_FAILURE() << "open succeeded while another program holds the folder";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), db::ErrBusy);
+        }
+        EXPECT_FALSE(t->active());
     }
-    pay.open(); // shared use by both programs is fine
-    pay.close();
     holder.kill();
     EXPECT_FALSE(db::folderlock::heldElsewhere(dir.path()));
     EXPECT_NO_THROW(acc.open());
     EXPECT_TRUE(acc.active());
-    // While this program holds it exclusively, a shared open elsewhere would fail; here the
-    // same process may still open other tables of the folder.
+    // The same program may open other tables of the folder it holds.
     EXPECT_NO_THROW(pay.open());
 }
 
@@ -407,4 +408,36 @@ TEST_F(EngineTest, RebuildIndexesRewritesDescriptors)
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Pay.X02"))));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Pay.YG0"))));
     EXPECT_EQ(pay.recordCount(), 1);
+}
+
+// A share whose locks never reach the server is told apart by its mount options: the program
+// refuses to work there rather than work unprotected.
+TEST(FileLocks, LocksThatStayOnThisComputerAreRecognisedFromTheMountTable)
+{
+    testsupport::TempDir dir;
+    QFile table(dir.file(QStringLiteral("mounts")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("/dev/vda1 / ext4 rw,relatime 0 0\n"
+                "//nas/data /mnt/smb cifs rw,vers=3.1.1,cache=strict,nobrl,uid=0 0 0\n"
+                "//nas/data /mnt/smb2 cifs rw,vers=3.1.1,cache=strict,uid=0 0 0\n"
+                "server:/export /mnt/nfs nfs4 rw,vers=4.2,local_lock=none 0 0\n"
+                "server:/export /mnt/nfs3 nfs rw,vers=3,nolock 0 0\n"
+                "server:/export /mnt/nfs3posix nfs rw,vers=3,local_lock=posix 0 0\n"
+                "//nas/other /mnt/smb/inner cifs rw,vers=3.0 0 0\n"
+                "//nas/firma\\040s.r.o. /mnt/firma\\040s.r.o. smb3 rw,nobrl 0 0\n");
+    table.close();
+    struct Case {
+        const char *path;
+        bool local;
+    };
+    const Case cases[] = {
+        {"/mnt/smb/ORVDATA/D1", true},   {"/mnt/smb2/ORVDATA/D1", false}, {"/mnt/nfs/data", false},
+        {"/mnt/nfs3/data", true},        {"/mnt/nfs3posix", true},        {"/mnt/smb/inner/D1", false},
+        {"/mnt/smbx/D1", false},         {"/home/ucetni/data", false},     {"/mnt/firma s.r.o./D2", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::locksStayLocal(QString::fromUtf8(c.path), table.fileName()), c.local) << c.path;
+    EXPECT_FALSE(db::locksStayLocal(dir.path())); // this machine's own mount table: a local folder
+    EXPECT_TRUE(db::lockFailureMessage(db::LockResult::Unsupported, QStringLiteral("/mnt/smb/D1/Orvidan.lck"))
+                    .contains(QStringLiteral("nobrl")));
 }

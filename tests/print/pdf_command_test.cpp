@@ -3,6 +3,11 @@
 
 #include "cli/pdf_command.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <sys/stat.h>
+
 namespace {
 
 // What one run of the subcommand printed and returned.
@@ -164,4 +169,29 @@ TEST_F(PdfCommand, ThePrintCentreSettingsAreGivenAsOptionsAndStored)
     EXPECT_EQ(dm.MttKop->asInteger(), 2);
     EXPECT_EQ(dm.MttBa->asString(), QStringLiteral("Komerční banka"));
     EXPECT_EQ(dm.MttCu->asString(), QStringLiteral("19-123457"));
+}
+
+TEST_F(PdfCommand, RefusesOutputIntoTheProgramsOwnDataAndSpecialFiles)
+{
+    addStandardRun();
+    const QString fifo = root.file(QStringLiteral("roura.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dataSet = QDir(root.path()).filePath(folder);
+    const QStringList own = {root.file(QStringLiteral("Data.DB")), root.file(QStringLiteral("Uziv.DB")),
+                             dataSet + QStringLiteral("/Mkd.DB"), dataSet + QStringLiteral("/Orvidan.lck"),
+                             dataSet + QStringLiteral("/tisk.pdf")};
+    QMap<QString, QByteArray> before;
+    for (const QString &p : own) before.insert(p, readAll(p));
+    for (const QString &p : own) {
+        const Result r = run({"--report", "1", "--out", p});
+        EXPECT_EQ(r.status, 1) << p.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("patří k datům programu"))) << r.err.toStdString();
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) EXPECT_EQ(readAll(it.key()), it.value()) << it.key().toStdString();
+    for (const QString &p : {fifo, root.path()}) {
+        const Result r = run({"--report", "1", "--out", p});
+        EXPECT_EQ(r.status, 1) << p.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("není obyčejný soubor"))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }

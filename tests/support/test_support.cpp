@@ -37,10 +37,11 @@ ChildHolder::ChildHolder(const QString &folder, const QString &table)
         _exit(0);
     }
     char c = 0;
+    close(ready[1]); // a child that fails exits without writing: the read then ends at once
+    ready[1] = -1;
     if (child > 0 && read(ready[0], &c, 1) == 1) m_pid = child;
     else if (child > 0) waitpid(child, nullptr, 0);
     close(ready[0]);
-    close(ready[1]);
 }
 
 ChildHolder::~ChildHolder() { kill(); }

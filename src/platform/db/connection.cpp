@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <algorithm>
 #include <memory>
 
@@ -34,12 +37,33 @@ StmtGuard::~StmtGuard()
     }
 }
 
+namespace {
+
+// Which file a path names now: a file renamed away and replaced by another (a restore) must not
+// be reached through the connection of the old one.
+QByteArray fileIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
+}
+
+} // namespace
+
 std::shared_ptr<FileConnection> FileConnection::get(const QString &filePath, bool create)
 {
     const QFileInfo info(filePath);
     const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     auto &p = pool();
-    if (auto existing = p.value(key).lock()) return existing;
+    if (auto existing = p.value(key).lock()) {
+        if (existing->m_identity.isEmpty() || existing->m_identity == fileIdentity(key)) return existing;
+        // The name now holds another file: a new connection; the old one serves its holders only.
+    }
     if (!info.exists() && !create)
         throw DbError(ErrTableMissing, QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(filePath)));
     std::shared_ptr<FileConnection> conn(new FileConnection(info.absoluteFilePath()));
@@ -47,17 +71,60 @@ std::shared_ptr<FileConnection> FileConnection::get(const QString &filePath, boo
     return conn;
 }
 
-FileConnection::FileConnection(const QString &path) : m_path(path)
+const char *tableFileVfs()
+{
+    // The table files are opened without the engine's own file locks: the folder lock keeps
+    // every other program out of a data set and the registry lock serialises the registry, and
+    // the engine's lock upgrades cannot be carried over network shares (SMB cannot convert a
+    // byte-range lock). A hot journal left by a crash is still rolled back on the next read.
+#ifdef Q_OS_WIN
+    return "win32-none";
+#else
+    return "unix-none";
+#endif
+}
+
+QString engineErrorMessage(int rc, const QString &filePath, const QString &engineText)
+{
+    const QString file = QDir::toNativeSeparators(filePath);
+    switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+        return QStringLiteral("Do souboru %1 nelze zapisovat (je jen pro čtení). Zkontrolujte oprávnění k souboru a ke složce "
+                              "s daty.").arg(file);
+    case SQLITE_FULL:
+        return QStringLiteral("Na disku není místo pro zápis do souboru %1. Uvolněte místo na disku a akci opakujte; "
+                              "uložená data zůstala beze změny.").arg(file);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Soubor %1 nelze otevřít. Zkontrolujte, že existuje a že k němu máte oprávnění.").arg(file);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("K souboru %1 nemáte oprávnění. Požádejte správce o přístup.").arg(file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        return QStringLiteral("Soubor %1 je poškozen nebo to není tabulka programu. Obnovte jej ze zálohy.").arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("Při čtení nebo zápisu souboru %1 selhal disk nebo síť. Zkontrolujte spojení se složkou s daty "
+                              "a akci opakujte.").arg(file);
+    case SQLITE_NOMEM:
+        return QStringLiteral("Pro práci se souborem %1 není dost paměti. Zavřete jiné programy a akci opakujte.").arg(file);
+    default:
+        break;
+    }
+    return QStringLiteral("Chyba databáze v tabulce %1: %2").arg(QFileInfo(filePath).completeBaseName(), engineText);
+}
+
+FileConnection::FileConnection(const QString &path) : m_path(path), m_identity(fileIdentity(path))
 {
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, tableFileVfs());
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "");
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DbError(ErrIo, QStringLiteral("Soubor %1 nelze otevřít: %2").arg(QDir::toNativeSeparators(path), msg));
+        throw DbError(ErrIo, engineErrorMessage(rc == SQLITE_ERROR ? SQLITE_CANTOPEN : rc, path, msg));
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_extended_result_codes(m_db, 1);
     sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
 }
 
@@ -118,8 +185,11 @@ void FileConnection::fail(int rc, const QString &context) const
         throw DbError(ErrBusy, QStringLiteral("Tabulka %1 je uzamčena jiným uživatelem.")
                                    .arg(QFileInfo(m_path).completeBaseName()));
     Q_UNUSED(context);
-    throw DbError(ErrSql, QStringLiteral("Chyba databáze v tabulce %1: %2")
-                              .arg(QFileInfo(m_path).completeBaseName(), msg));
+    const int primary = ext & 0xFF;
+    const bool io = primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+                    primary == SQLITE_PERM || primary == SQLITE_IOERR || primary == SQLITE_CORRUPT ||
+                    primary == SQLITE_NOTADB || primary == SQLITE_NOMEM;
+    throw DbError(io ? ErrIo : ErrSql, engineErrorMessage(ext, m_path, msg));
 }
 
 void FileConnection::begin()

@@ -51,6 +51,7 @@ public:
 private:
     explicit FileConnection(const QString &path);
     QString m_path;
+    QByteArray m_identity; // the file it opened (device and inode); another file under the same name is not this one
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_stmts;
     int m_txDepth = 0;
@@ -67,6 +68,12 @@ public:
 private:
     sqlite3_stmt *m_stmt;
 };
+
+// The Czech message for an engine failure on a table file: what happened and what to do,
+// with the file's name; the engine's own text only for faults it does not classify.
+QString engineErrorMessage(int resultCode, const QString &filePath, const QString &engineText);
+// The engine's file layer for table files (without its own locks).
+const char *tableFileVfs();
 
 // Quotes an identifier for SQLite.
 QString quoteIdent(const QString &name);

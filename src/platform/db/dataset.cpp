@@ -1050,10 +1050,13 @@ void Table::openFile()
     if (!QFileInfo::exists(path))
         throw DbError(ErrTableMissing, QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)));
     const QString folder = QFileInfo(path).absolutePath();
-    const bool locked = m_exclusive ? folderlock::acquireExclusive(folder) : folderlock::acquireShared(folder);
-    if (!locked)
-        throw DbError(ErrBusy, QStringLiteral("Tabulka %1 je používána jiným uživatelem.").arg(sqlTableName()));
-    m_holdsExclusive = m_exclusive;
+    m_holdsFolder = !m_database || m_database->folderLock();
+    if (m_holdsFolder) {
+        const LockResult locked = folderlock::acquire(folder);
+        if (locked == LockResult::Busy)
+            throw DbError(ErrBusy, QStringLiteral("Tabulka %1 je používána jiným uživatelem.").arg(sqlTableName()));
+        if (locked != LockResult::Taken) throw DbError(ErrLock, lockFailureMessage(locked, folderlock::lockFilePath(folder)));
+    }
     try {
         const TableDef schema = readTableSchema(path, sqlTableName());
         if (!m_declaredFields) {
@@ -1067,7 +1070,8 @@ void Table::openFile()
         m_conn = FileConnection::get(path);
     } catch (...) {
         m_conn.reset();
-        m_holdsExclusive ? folderlock::releaseExclusive(folder) : folderlock::releaseShared(folder);
+        if (m_holdsFolder) folderlock::release(folder);
+        m_holdsFolder = false;
         throw;
     }
 }
@@ -1076,9 +1080,8 @@ void Table::closeFile()
 {
     m_conn.reset();
     const QString folder = QFileInfo(filePath()).absolutePath();
-    if (m_holdsExclusive) folderlock::releaseExclusive(folder);
-    else folderlock::releaseShared(folder);
-    m_holdsExclusive = false;
+    if (m_holdsFolder) folderlock::release(folder);
+    m_holdsFolder = false;
 }
 
 bool Table::findKey(const QVariantList &values)
@@ -1223,8 +1226,7 @@ int Table::rebuildIndexes()
     const QString path = filePath();
     if (!QFileInfo::exists(path)) return ErrTableMissing;
     const QString folder = QFileInfo(path).absolutePath();
-    if (folderlock::heldElsewhere(folder)) return ErrNotExclusive;
-    if (!folderlock::acquireExclusive(folder)) return ErrNotExclusive;
+    if (folderlock::acquire(folder) != LockResult::Taken) return ErrNotExclusive;
     int result = 0;
     try {
         auto conn = m_conn ? m_conn : FileConnection::get(path);
@@ -1255,7 +1257,7 @@ int Table::rebuildIndexes()
     } catch (const DbError &e) {
         result = e.code();
     }
-    folderlock::releaseExclusive(folder);
+    folderlock::release(folder);
     if (active()) rebuildKeyset(rowId());
     return result;
 }

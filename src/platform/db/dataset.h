@@ -297,7 +297,7 @@ private:
     TableDef m_def;
     bool m_hasDef = false;
     bool m_exclusive = false;
-    bool m_holdsExclusive = false;
+    bool m_holdsFolder = false;
     QString m_indexName;
     QString m_indexFieldNames;
     bool m_rangeOn = false;

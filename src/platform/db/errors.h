@@ -18,6 +18,7 @@ enum ErrorCode : int {
     ErrNotActive = 10257,          // operation on a closed dataset
     ErrSql = 10300,                // statement text the engine does not understand or cannot run
     ErrIo = 10301,                 // file system failure
+    ErrLock = 10302,               // a lock file cannot be used (no permission, no lock support)
 };
 
 // An engine error with a Czech message and a distinct code.

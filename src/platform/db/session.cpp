@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <sqlite3.h>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <memory>
 
 namespace db {
 
@@ -166,143 +167,122 @@ TableDef readTableSchema(const QString &dbFilePath, const QString &tableName)
 
 // --- folder locks -----------------------------------------------------------------------------
 
-namespace folderlock {
-
 namespace {
-struct Held {
-    int fd = -1;
-    int shared = 0;
-    int exclusive = 0;
-};
-QHash<QString, Held> &held()
+QString keyOf(const QString &path)
 {
-    static QHash<QString, Held> h;
-    return h;
-}
-QString keyOf(const QString &folder)
-{
-    const QFileInfo info(folder);
+    const QFileInfo info(path);
     return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
-#ifdef Q_OS_UNIX
-bool setLock(int fd, short type)
+struct Held {
+    std::shared_ptr<FileLock> lock;
+    int count = 0;
+};
+QString &reservedFolder()
 {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    return fcntl(fd, F_SETLK, &fl) == 0;
+    static QString r;
+    return r;
 }
-int openLockFile(const QString &folder)
+// The locks this process holds. A child made by fork holds none of its parent's locks (record
+// locks are not inherited), so it starts with an empty table.
+QHash<QString, Held> &heldTable()
 {
-    const QByteArray p = QFile::encodeName(QDir(folder).filePath(lockFileName()));
-    return ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    static QHash<QString, Held> h;
+    static qint64 owner = QCoreApplication::applicationPid();
+    if (owner != QCoreApplication::applicationPid()) {
+        owner = QCoreApplication::applicationPid();
+        h.clear();
+        reservedFolder().clear();
+    }
+    return h;
 }
-#endif
 } // namespace
+
+namespace heldlocks {
+
+LockResult acquire(const QString &lockFile, int waitMs)
+{
+    auto &h = heldTable();
+    const QString key = keyOf(lockFile);
+    auto it = h.find(key);
+    if (it != h.end()) {
+        ++it->count;
+        return LockResult::Taken;
+    }
+    auto lock = std::make_shared<FileLock>(lockFile);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const LockResult r = lock->tryLock();
+        if (r == LockResult::Taken) break;
+        if (r != LockResult::Busy || timer.elapsed() >= waitMs) return r;
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
+    }
+    h.insert(keyOf(lockFile), Held{lock, 1});
+    return LockResult::Taken;
+}
+
+void release(const QString &lockFile)
+{
+    auto &h = heldTable();
+    auto it = h.find(keyOf(lockFile));
+    if (it == h.end()) return;
+    if (--it->count <= 0) h.erase(it);
+}
+
+bool held(const QString &lockFile) { return heldTable().contains(keyOf(lockFile)); }
+
+} // namespace heldlocks
+
+namespace folderlock {
 
 QString lockFileName() { return QStringLiteral("Orvidan.lck"); }
 
-bool acquireShared(const QString &folder)
+QString lockFilePath(const QString &folder) { return QDir(folder).filePath(lockFileName()); }
+
+LockResult acquire(const QString &folder)
 {
-    auto &h = held();
-    const QString key = keyOf(folder);
-    auto it = h.find(key);
-    if (it != h.end()) {
-        ++it->shared;
-        return true;
+    QString &reserved = reservedFolder();
+    if (!reserved.isEmpty() && keyOf(reserved) == keyOf(folder) && heldlocks::held(lockFilePath(folder))) {
+        reserved.clear(); // the reservation's count becomes this opening's
+        return LockResult::Taken;
     }
-    Held entry;
-#ifdef Q_OS_UNIX
-    entry.fd = openLockFile(folder);
-    if (entry.fd >= 0 && !setLock(entry.fd, F_RDLCK)) {
-        ::close(entry.fd);
-        return false;
-    }
-#endif
-    entry.shared = 1;
-    h.insert(key, entry);
-    return true;
+    return heldlocks::acquire(lockFilePath(folder));
 }
 
-bool acquireExclusive(const QString &folder)
+void release(const QString &folder) { heldlocks::release(lockFilePath(folder)); }
+
+LockResult reserve(const QString &folder)
 {
-    auto &h = held();
-    const QString key = keyOf(folder);
-    auto it = h.find(key);
-    if (it != h.end()) {
-#ifdef Q_OS_UNIX
-        if (it->exclusive == 0 && it->fd >= 0 && !setLock(it->fd, F_WRLCK)) return false;
-#endif
-        ++it->exclusive;
-        return true;
-    }
-    Held entry;
-#ifdef Q_OS_UNIX
-    entry.fd = openLockFile(folder);
-    if (entry.fd >= 0 && !setLock(entry.fd, F_WRLCK)) {
-        ::close(entry.fd);
-        return false;
-    }
-#endif
-    entry.exclusive = 1;
-    h.insert(key, entry);
-    return true;
+    dropReservation();
+    const LockResult r = heldlocks::acquire(lockFilePath(folder));
+    if (r == LockResult::Taken) reservedFolder() = folder;
+    return r;
 }
 
-static void dropIfUnused(QHash<QString, Held>::iterator it)
+void dropReservation()
 {
-    if (it->shared > 0 || it->exclusive > 0) return;
-#ifdef Q_OS_UNIX
-    if (it->fd >= 0) ::close(it->fd);
-#endif
-    held().erase(it);
+    QString &reserved = reservedFolder();
+    if (reserved.isEmpty()) return;
+    release(reserved);
+    reserved.clear();
 }
 
-void releaseShared(const QString &folder)
-{
-    auto it = held().find(keyOf(folder));
-    if (it == held().end() || it->shared == 0) return;
-    --it->shared;
-    dropIfUnused(it);
-}
-
-void releaseExclusive(const QString &folder)
-{
-    auto it = held().find(keyOf(folder));
-    if (it == held().end() || it->exclusive == 0) return;
-    if (--it->exclusive == 0 && it->shared > 0) {
-#ifdef Q_OS_UNIX
-        if (it->fd >= 0) setLock(it->fd, F_RDLCK);
-#endif
-    }
-    dropIfUnused(it);
-}
+bool heldHere(const QString &folder) { return heldlocks::held(lockFilePath(folder)); }
 
 bool heldElsewhere(const QString &folder)
 {
-#ifdef Q_OS_UNIX
-    auto it = held().find(keyOf(folder));
-    int fd = it != held().end() ? it->fd : -1;
-    bool own = fd >= 0;
-    if (!own) {
-        const QByteArray p = QFile::encodeName(QDir(folder).filePath(lockFileName()));
-        fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return false;
-    }
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const bool busy = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    if (!own) ::close(fd);
-    return busy;
-#else
-    Q_UNUSED(folder);
-    return false;
-#endif
+    // Never probe a file this program has locked: closing the probe would drop the lock.
+    if (heldHere(folder)) return false;
+    return FileLock::heldByOther(lockFilePath(folder));
 }
 
 } // namespace folderlock
+
+FolderHold::FolderHold(const QString &folder) : m_folder(folder), m_result(folderlock::acquire(folder)) {}
+
+FolderHold::~FolderHold()
+{
+    if (m_result == LockResult::Taken) folderlock::release(m_folder);
+}
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include "field_def.h"
+#include "file_lock.h"
 #include <vector>
 
 namespace db {
@@ -25,6 +26,10 @@ public:
 
     void open();
     void close();                               // closes every bound dataset
+    // Whether opening a table takes the folder's lock (on by default). The registry tables of
+    // a data root, which several programs share, are guarded by the registry lock instead.
+    void setFolderLock(bool on) { m_folderLock = on; }
+    bool folderLock() const { return m_folderLock; }
     bool connected() const { return m_connected; }
 
     void registerDataset(Dataset *dataset);
@@ -36,6 +41,7 @@ private:
     Session *m_session;
     QString m_directory;
     bool m_connected = false;
+    bool m_folderLock = true;
     std::vector<Dataset *> m_datasets;
 };
 
@@ -66,16 +72,46 @@ TableDef readTableSchema(const QString &dbFilePath, const QString &tableName);
 // Writes the index descriptor files (.PX, .Xnn/.Ynn) and the memo-store marker (.MB) of a layout.
 void writeIndexDescriptors(const QString &folder, const TableDef &def);
 
-// The per-folder lock that marks a folder's tables as in use by this program.
-// Shared while tables are open; exclusive for exclusive opens. A crash releases it.
+// The lock of one program on a data-set folder ("Orvidan.lck", see FileLock): taken at once
+// and exclusively when the first table of the folder opens (or by hold/reserve), held while
+// any of them is open, counted within this program. Exclusive opens need no second lock.
 namespace folderlock {
-bool acquireShared(const QString &folder);
-bool acquireExclusive(const QString &folder);   // also when this process holds it shared
-void releaseShared(const QString &folder);
-void releaseExclusive(const QString &folder);   // back to shared when still used
-// True when another process holds the folder (probe without keeping a lock).
+LockResult acquire(const QString &folder);
+void release(const QString &folder);
+// Takes the lock for an opening that follows (the chooser's busy test): the next acquire of
+// the same folder in this program adopts it. A new reservation drops an unused older one.
+LockResult reserve(const QString &folder);
+void dropReservation();
+// True when another program holds the folder (a probe that takes nothing).
 bool heldElsewhere(const QString &folder);
+bool heldHere(const QString &folder);
 QString lockFileName();
+QString lockFilePath(const QString &folder);
 } // namespace folderlock
+
+// Locks counted within this program, keyed by the lock file: one FileLock per file, so that
+// no second descriptor of a locked file is ever opened and closed (which would drop the lock).
+namespace heldlocks {
+// Takes the lock or counts it once more; waits up to waitMs (polling) while another holds it.
+LockResult acquire(const QString &lockFile, int waitMs = 0);
+void release(const QString &lockFile);
+bool held(const QString &lockFile);
+} // namespace heldlocks
+
+// Keeps a folder's lock from construction to destruction.
+class FolderHold {
+public:
+    explicit FolderHold(const QString &folder);
+    ~FolderHold();
+    FolderHold(const FolderHold &) = delete;
+    FolderHold &operator=(const FolderHold &) = delete;
+    LockResult result() const { return m_result; }
+    bool taken() const { return m_result == LockResult::Taken; }
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    LockResult m_result;
+};
 
 } // namespace db
