@@ -4,6 +4,7 @@
 #include "close_run_command.h"
 #include "dataset_commands.h"
 #include "export_command.h"
+#include "import_dos_command.h"
 #include "pdf_command.h"
 
 #include <QString>
@@ -60,6 +61,12 @@ const Subcommand kSubcommands[] = {
      "      připraví pro další použití. --form je tiskopis, na kterém se tisklo (1–3, 5–7, jinak 1). Při\n"
      "      jakékoli chybě se nic nezmění.",
      &closeRunCommand},
+    {"import-dos", "--data-root ADRESÁŘ --from SLOŽKA [--keep-files] NÁZEV",
+     "vytvoří nové Velorad z textových souborů převodu dat z dosovské verze (Mzak.txt, Mtt.txt, Mkf.txt,\n"
+     "      Mkd.txt, Mhf.txt, Mdh.txt, Mbzp.txt, Mbz.txt, Maz.txt ve SLOŽCE) a vypíše jejich adresář a pro každý\n"
+     "      soubor počet přečtených záznamů (- když soubor chybí). Chybný řádek ohlásí se souborem a číslem\n"
+     "      řádku a nic nevytvoří. Textové soubory po úspěšném převodu smaže, s --keep-files je ponechá.",
+     &importDosCommand},
 };
 
 bool isHelpWord(const char *arg)
