@@ -233,6 +233,33 @@ TEST_F(DosImport, ABadLineLeavesNothingAndNamesFileAndLine)
     }
 }
 
+// Column rules on single lines: the settings' no-date defaults, an amount after blanks, and a
+// line longer than 4096 characters whose rest is not read.
+TEST(DosLines, NoDateDefaultsAmountsAndLongLines)
+{
+    const auto &layouts = maintenance::dosLayouts();
+    const QDate today(2026, 3, 10);
+    QByteArray mtt(147, ' ');
+    mtt.replace(12, 10, "  .  .    ");
+    mtt.replace(52, 10, "05.03.1999");
+    const auto settings = maintenance::parseDosFile(layouts[1], mtt, today);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].values[0].toDate(), QDate(2026, 1, 1));   // Dv
+    EXPECT_EQ(settings[0].values[1].toDate(), QDate(2026, 1, 1));   // Ds (blank)
+    EXPECT_EQ(settings[0].values[3].toDate(), QDate(1999, 3, 5));   // Dz
+    EXPECT_EQ(settings[0].values[4].toDate(), QDate(2026, 12, 31)); // Dk (blank)
+    EXPECT_FALSE(settings[0].values[2].isValid());                  // V empty
+
+    QByteArray book(245, ' ');
+    book.replace(96, 14, "   1234.50    ");
+    book.replace(110, 10, "  .  .    ");
+    book += QByteArray(5000, 'x') + QByteArray(1, '\0');
+    const auto orders = maintenance::parseDosFile(layouts[2], book + "\r\n", today);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].values[4].toString(), QStringLiteral("1234.50")); // Ca, converted with "." by the field
+    EXPECT_FALSE(orders[0].values[5].isValid());                          // Dv: no date
+}
+
 TEST_F(DosImport, ASecondConversionFindsNoFilesAndCreatesNothing)
 {
     maintenance::importDosDataSet(root.path(), QStringLiteral("První"), source);
