@@ -1,6 +1,7 @@
 #include "chooser_window.h"
 
 #include "data/program_state.h"
+#include "maintenance/dos_import_window.h"
 #include "platform/db/errors.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/msg.h"
@@ -121,7 +122,11 @@ TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, Q
     connect(Button4, &QPushButton::clicked, this, &TAuto1Form::endProgram);
 
     passwordPrompt = [this]() { return askPassword(this); };
-    newDataSetDialog = [this](int n) { return askNewDataSet(n, this); };
+    newDataSetDialog = [this](int n) {
+        return askNewDataSet(n, this, [this](const QString &name, maintenance::DosImportPanel &panel) {
+            return panel.convert(m_registry.dataRoot(), name, m_newPosition, &m_converted);
+        });
+    };
     renameDialog = [this](int n, const QString &name) { return askRename(n, name, this); };
     passwordDialog = [this](const QString &name, const QString &stored) { return askPasswordChange(name, stored, this); };
     positionsDialog = [this](const QStringList &lines, int current) { return askPositions(lines, current, this); };
@@ -265,7 +270,15 @@ void TAuto1Form::newDataSet()
     const bool own = m_ownOrdering;
     const std::optional<int> position = own && current() ? std::optional<int>(current()->pozice) : std::nullopt;
     const int number = m_registry.newNumber();
+    m_newPosition = position;
+    m_converted = 0;
     const std::optional<QString> name = newDataSetDialog ? newDataSetDialog(number) : std::nullopt;
+    if (m_converted) { // the dialog has created the data set from the DOS version's files
+        reload(m_converted);
+        hideChooser();
+        accept();
+        return;
+    }
     if (!name) return; // the dialog asked "Opravdu chcete vytvořit …" while it was open
     int created = 0;
     try {
@@ -396,40 +409,75 @@ std::optional<QString> askPassword(QWidget *parent)
     return edit->text();
 }
 
-std::optional<QString> askNewDataSet(int number, QWidget *parent)
+std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert)
 {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au2Form"));
     d.setWindowTitle(QStringLiteral("Nové Velorad"));
+    d.setToolTip(QStringLiteral("Číslo nových příkazů do banky: %1").arg(number));
     ui::fitTitle(&d);
-    auto *label = new QLabel(QStringLiteral("Název (číslo %1):").arg(number), &d);
+    auto *label = new QLabel(QStringLiteral("Název příkazů do banky"), &d);
     auto *name = new QLineEdit(&d);
     name->setObjectName(QStringLiteral("DBEditVozidlo"));
     name->setMaxLength(data::DatasetRegistry::kNameLength);
+    label->setBuddy(name);
     auto *group = new QGroupBox(&d);
     auto *fresh = new QRadioButton(QStringLiteral("Nové Velorad"), group);
+    fresh->setObjectName(QStringLiteral("RadioButton1"));
     fresh->setChecked(true);
-    auto *convert = new QRadioButton(QStringLiteral("Převod dat z DOSové verze"), group);
-    convert->setEnabled(false); // the DOS import comes with its own window
+    auto *dos = new QRadioButton(QStringLiteral("Převést data z dosovské verze příkazů do banky"), group);
+    dos->setObjectName(QStringLiteral("RadioButton2"));
+    dos->setEnabled(bool(convert));
     auto *gl = new QVBoxLayout(group);
     gl->addWidget(fresh);
-    gl->addWidget(convert);
+    gl->addWidget(dos);
+    auto *panel = new maintenance::DosImportPanel(&d);
+    panel->setEnabled(false);
     auto *go = new QPushButton(QStringLiteral("&Příkazy"), &d);
+    go->setObjectName(QStringLiteral("OKButton"));
     go->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Zavřít"), &d);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    QObject::connect(fresh, &QRadioButton::toggled, &d, [go, panel](bool on) {
+        if (!on) return;
+        go->setText(QStringLiteral("&Příkazy"));
+        panel->setEnabled(false);
+    });
+    QObject::connect(dos, &QRadioButton::toggled, &d, [go, panel](bool on) {
+        if (!on) return;
+        go->setText(QStringLiteral("&Převod"));
+        panel->setEnabled(true);
+        panel->conversionChosen();
+    });
     // The question is asked with the dialog still open: "Ne" returns to it, name kept.
-    QObject::connect(go, &QPushButton::clicked, &d, [&d, name]() {
-        if (ui::Msg::confirm(QStringLiteral("Opravdu chcete vytvořit nové Velorad %1 ?").arg(name->text().trimmed()), &d)) {
-            d.accept();
+    QObject::connect(go, &QPushButton::clicked, &d, [&d, name, dos, go, cancel, panel, &convert]() {
+        const QString typed = name->text().trimmed();
+        if (!dos->isChecked()) {
+            if (ui::Msg::confirm(QStringLiteral("Opravdu chcete vytvořit nové Velorad %1 ?").arg(typed), &d)) {
+                d.accept();
+                return;
+            }
+            name->setFocus();
             return;
         }
-        name->setFocus();
+        if (!ui::Msg::confirm(QStringLiteral("Opravdu chcete převést data do příkazů do banky s názvem %1 ?").arg(typed), &d)) {
+            name->setFocus();
+            return;
+        }
+        go->setEnabled(false);
+        cancel->setEnabled(false);
+        const bool done = convert(typed, *panel);
+        go->setEnabled(true);
+        cancel->setEnabled(true);
+        if (done) d.accept();
+        else panel->Edit1->setFocus();
     });
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     auto *l = new QVBoxLayout(&d);
     l->addWidget(label);
     l->addWidget(name);
     l->addWidget(group);
+    l->addWidget(panel);
     auto *row = new QHBoxLayout;
     row->addWidget(go);
     row->addWidget(cancel);

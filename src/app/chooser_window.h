@@ -14,6 +14,10 @@ class QRadioButton;
 class QTableWidget;
 class QLabel;
 
+namespace maintenance {
+class DosImportPanel;
+}
+
 namespace app {
 
 // The data-set chooser ("Velorad - výběr"): open, create, rename, protect, reorder, delete.
@@ -77,11 +81,20 @@ private:
     bool m_ownOrdering = false;
     bool m_aborted = false;
     std::vector<data::DataSetEntry> m_rows;
+    // The data set the new-data-set dialog has already made by the DOS conversion (0: none),
+    // and the position a new data set takes under own ordering.
+    int m_converted = 0;
+    std::optional<int> m_newPosition;
 };
+
+// The conversion from the DOS version in the new-data-set dialog: creates the data set named
+// name from the files the panel shows; false when it failed (the dialog stays open).
+using DosConversion = std::function<bool(const QString &name, maintenance::DosImportPanel &panel)>;
 
 // Standard dialogs of the chooser, shown modally; each returns nullopt when left without a value.
 std::optional<QString> askPassword(QWidget *parent);                                   // TAu4Form
-std::optional<QString> askNewDataSet(int number, QWidget *parent);                     // TAu2Form
+// Without a conversion the DOS choice stays disabled.
+std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert = {}); // TAu2Form
 std::optional<QString> askRename(int number, const QString &name, QWidget *parent);    // TAu1Form
 std::optional<QString> askPasswordChange(const QString &name, const QString &stored, QWidget *parent); // TAu3Form
 QStringList askPositions(const QStringList &lines, int current, QWidget *parent);       // TAu6Form

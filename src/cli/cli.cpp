@@ -6,6 +6,7 @@
 #include "close_run_command.h"
 #include "dataset_commands.h"
 #include "export_command.h"
+#include "import_dos_command.h"
 #include "pdf_command.h"
 #include "purge_command.h"
 
@@ -100,6 +101,12 @@ const Subcommand kSubcommands[] = {
      "odmaže knihu příkazů a knihu závazků k datu (včetně; datum se píše jako v programu, např. 31.12.2003)\n"
      "      a vypíše počet odmazaných řádků každé knihy. Obě knihy se odmažou najednou, nebo při chybě žádná.",
      &purgeCommand},
+    {"import-dos", "--data-root ADRESÁŘ --from SLOŽKA [--keep-files] NÁZEV",
+     "vytvoří nové Velorad z textových souborů převodu dat z dosovské verze (Mzak.txt, Mtt.txt, Mkf.txt,\n"
+     "      Mkd.txt, Mhf.txt, Mdh.txt, Mbzp.txt, Mbz.txt, Maz.txt ve SLOŽCE) a vypíše jejich adresář a pro každý\n"
+     "      soubor počet přečtených záznamů (- když soubor chybí). Chybný řádek ohlásí se souborem a číslem\n"
+     "      řádku a nic nevytvoří. Textové soubory po úspěšném převodu smaže, s --keep-files je ponechá.",
+     &importDosCommand},
 };
 
 bool isHelpWord(const char *arg)
