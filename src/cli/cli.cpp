@@ -36,10 +36,11 @@ const Subcommand kSubcommands[] = {
      "vytvoří nové Velorad ze vzoru (adresář s daty připraví, je-li nový) a vypíše jejich adresář",
      &newDataSet},
     {"export",
-     "--data-root ADRESÁŘ --dataset SLOŽKA --file SOUBOR [--format abo|txt] [--empty-queue] "
+     "--data-root ADRESÁŘ --dataset SLOŽKA --file SOUBOR [--format abo|txt] [--empty-queue] [--force] "
      "[--password HESLO | --password-stdin]",
      "zapíše frontu elektronického přenosu příkazů do souboru pro banku a vypíše počet zapsaných příkazů; "
-     "s --empty-queue frontu potom vyprázdní",
+     "s --empty-queue frontu potom vyprázdní. Řádek, který neprojde kontrolou bank (číslo účtu modulo 11, kód\n"
+     "      banky, symboly), zastaví zápis s návratovým kódem 3 a výpisem řádků; --force zapíše soubor přesto",
      &exportQueue},
     {"pdf",
      "--data-root ADRESÁŘ --dataset SLOŽKA --report SESTAVA --out SOUBOR [--run-date DATUM] [--account ČÍSLO] "

@@ -2,6 +2,9 @@
 
 #include "cli_support.h"
 
+#include "data/banking_checks.h"
+#include "data/data_set_check.h"
+
 #include "data/dataset_registry.h"
 #include "data/data_module.h"
 #include "data/open_dataset.h"
@@ -20,6 +23,7 @@ namespace {
 const QString kFile = QStringLiteral("--file");
 const QString kFormat = QStringLiteral("--format");
 const QString kEmptyQueue = QStringLiteral("--empty-queue");
+const QString kForce = QStringLiteral("--force");
 
 // A data module with every table rule whose data set is closed however the command ends.
 class OpenDataSet {
@@ -50,7 +54,7 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     };
     Arguments a;
     QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kFormat, kPassword}, {kEmptyQueue, kPasswordStdin}, &error)) return fail(error, kExitUsage);
+    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kFormat, kPassword}, {kEmptyQueue, kPasswordStdin, kForce}, &error)) return fail(error, kExitUsage);
     if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
     const QString rootText = a.value(kDataRoot);
     if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
@@ -83,6 +87,16 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
                         kExitFailed);
 
         transfer::openQueue(dm);
+        // The banks' checks before a byte is written: a mistyped account goes nowhere unless asked.
+        data::useBankCodesOf(root);
+        const std::vector<data::CheckFinding> findings = data::checkQueue(dm);
+        if (!findings.empty() && !a.has(kForce)) {
+            err << QStringLiteral("Fronta elektronického přenosu neprošla kontrolou bank; soubor nebyl zapsán "
+                                  "(zapsat přesto: --force):\n");
+            for (const data::CheckFinding &f : findings) err << f.line() << '\n';
+            err.flush();
+            return kExitFound;
+        }
         transfer::TransferSession session(dm, root);
         const transfer::RunOutcome outcome =
             session.run(format.value_or(transfer::formatSetting(dm)), QDir::fromNativeSeparators(filePath), QString());

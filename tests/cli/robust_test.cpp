@@ -94,7 +94,7 @@ protected:
     {
         return {QStringLiteral("export"), QStringLiteral("--data-root"), root.path(), QStringLiteral("--dataset"),
                 QStringLiteral("D1"), QStringLiteral("--file"), file, QStringLiteral("--format"), QStringLiteral("txt"),
-                QStringLiteral("--empty-queue")};
+                QStringLiteral("--empty-queue"), QStringLiteral("--force")};
     }
 
     testsupport::TempDir root;

@@ -79,8 +79,11 @@ protected:
         int status;
         QString out, err;
     };
-    Result run(QStringList args)
+    // The queue of the fixture is not what these tests are about: its accounts pass through the
+    // banks' checks only with --force (the checks have their own test).
+    Result run(QStringList args, bool force = true)
     {
+        if (force) args << QStringLiteral("--force");
         Result r;
         QTextStream out(&r.out), err(&r.err);
         r.status = cli::runExportCommand(args, out, err);
@@ -143,7 +146,8 @@ TEST_F(ExportCommandTest, TheProgramRunsItAsASubcommand)
     const QString txt = file(QStringLiteral("Banka.txt"));
     QProcess p;
     p.start(QStringLiteral(ORVIDAN_EXE), QStringList{QStringLiteral("export")} << base() << QStringLiteral("--file") << txt
-                                                                              << QStringLiteral("--format=txt"));
+                                                                              << QStringLiteral("--format=txt")
+                                                                              << QStringLiteral("--force"));
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput(), QByteArray("3\n"));
@@ -359,7 +363,8 @@ TEST_F(ExportCommandTest, PasswordFromStandardInputOrTheEnvironment)
         if (!c.env.isNull()) env.insert(QStringLiteral("VELORAD_PASSWORD"), c.env);
         p.setProcessEnvironment(env);
         QStringList args = QStringList{QStringLiteral("export")} << base("D2") << QStringLiteral("--file")
-                                                                << file(QStringLiteral("heslo%1.kpc").arg(i++));
+                                                                << file(QStringLiteral("heslo%1.kpc").arg(i++))
+                                                                << QStringLiteral("--force");
         if (c.useStdin) args << QStringLiteral("--password-stdin");
         p.start(QStringLiteral(ORVIDAN_EXE), args);
         ASSERT_TRUE(p.waitForStarted());
@@ -400,3 +405,16 @@ TEST_F(ExportCommandTest, EngineFailuresAreToldInCzechWithTheFileName)
 }
 
 } // namespace
+
+TEST_F(ExportCommandTest, AQueueThatFailsTheBanksChecksIsNotWrittenWithoutForce)
+{
+    const QString kpc = file(QStringLiteral("Banka.kpc"));
+    const Result r = run(QStringList{QStringLiteral("--data-root"), root.path(), QStringLiteral("--dataset"), QStringLiteral("D1"),
+                                     QStringLiteral("--file"), kpc, QStringLiteral("--empty-queue")},
+                         false);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Mban\t1\tCu2\t1234567890\tČíslo účtu nevyhovuje kontrole modulo 11.")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(kpc));
+    EXPECT_EQ(queueRows("D1"), 3);
+}
