@@ -205,50 +205,10 @@ void TEkfForm::done(int result)
 
 // --- TFind3Form ------------------------------------------------------------------------------
 
-TFind3Form::TFind3Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TFind3Form::TFind3Form(data::TDM1 &dm, QWidget *parent)
+    : DateSearchForm(QStringLiteral("Find3Form"), QStringLiteral("Vyhledavani3"),
+                     [&dm](const QDate &date) { return findBookDate(dm, date); }, bookDateMissing, parent)
 {
-    setObjectName(QStringLiteral("Find3Form"));
-    setWindowTitle(QStringLiteral("Vyhledávání podle datumu"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
-    FindEdit = new ui::TEditz(this);
-    FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setMaxLength(10);
-    FindEdit->setEnterTab(false);
-    FindEdit->setMinimumWidth(FindEdit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    ui::setHint(FindEdit, QStringLiteral("Napište datum, který hledáte"));
-    NajdiButton = new QPushButton(QStringLiteral("&Najdi"), this);
-    NajdiButton->setObjectName(QStringLiteral("NajdiButton"));
-    NajdiButton->setDefault(true);
-    connect(NajdiButton, &QPushButton::clicked, this, [this]() { find(); });
-    ZavritButton = new QPushButton(QStringLiteral("&Zavřít"), this);
-    ZavritButton->setObjectName(QStringLiteral("ZavritButton"));
-    ZavritButton->setAutoDefault(false);
-    connect(ZavritButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(FindEdit, 1);
-    layout->addWidget(NajdiButton);
-    layout->addWidget(ZavritButton);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    new ui::WindowPlace(this, QStringLiteral("Vyhledavani3"), QPoint(0, 0));
-    FindEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void TFind3Form::find()
-{
-    const QDate today = data::program().today();
-    const QDate date = data::readDateText(data::DatumAll(FindEdit->text(), today), today);
-    if (!date.isValid()) {
-        ui::Msg::information(QStringLiteral("„%1“ není platné datum.").arg(FindEdit->text()), this);
-        FindEdit->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    FindEdit->setText(db::formatDate(date, QStringLiteral("dd.mm.yyyy")));
-    bool found = false;
-    try {
-        found = findBookDate(m_dm, date);
-    } catch (const db::DbError &) {
-    }
-    if (!found) ui::Msg::information(bookDateMissing(date), this);
 }
 
 // --- command ---------------------------------------------------------------------------------

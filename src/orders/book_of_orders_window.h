@@ -3,6 +3,8 @@
 #include "data/program_state.h"
 #include "platform/ui/window_registration.h"
 
+#include "date_search_window.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -71,18 +73,10 @@ private:
 };
 
 // Search of the book by due date ("Vyhledávání podle datumu").
-class TFind3Form : public QDialog {
+class TFind3Form : public DateSearchForm {
     Q_OBJECT
 public:
     TFind3Form(data::TDM1 &dm, QWidget *parent = nullptr);
-    // "&Najdi": completes the typed date and moves the book to it or to the next date.
-    void find();
-    ui::TEditz *FindEdit = nullptr;
-    QPushButton *NajdiButton = nullptr;
-    QPushButton *ZavritButton = nullptr;
-
-private:
-    data::TDM1 &m_dm;
 };
 
 // "&Kniha příkazů" (Knihapkaz1Click): the book over its first row; after "&Tisk" the print

@@ -189,49 +189,10 @@ void TEkpForm::showEvent(QShowEvent *e)
 
 // --- TFind6Form ------------------------------------------------------------------------------
 
-TFind6Form::TFind6Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TFind6Form::TFind6Form(data::TDM1 &dm, QWidget *parent)
+    : orders::DateSearchForm(QStringLiteral("Find6Form"), QStringLiteral("Vyhledavani6"),
+                             [&dm](const QDate &date) { return findUnpaidDate(dm, date); }, unpaidDateMissing, parent)
 {
-    setObjectName(QStringLiteral("Find6Form"));
-    setWindowTitle(QStringLiteral("Vyhledávání podle datumu"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
-    FindEdit = new ui::TEditz(this);
-    FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setMaxLength(10);
-    FindEdit->setMinimumWidth(FindEdit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    ui::setHint(FindEdit, QStringLiteral("Napište datum, který hledáte"));
-    NajdiButton = new QPushButton(QStringLiteral("&Najdi"), this);
-    NajdiButton->setObjectName(QStringLiteral("NajdiButton"));
-    NajdiButton->setDefault(true);
-    connect(NajdiButton, &QPushButton::clicked, this, [this]() { find(); });
-    ZavritButton = new QPushButton(QStringLiteral("&Zavřít"), this);
-    ZavritButton->setObjectName(QStringLiteral("ZavritButton"));
-    ZavritButton->setAutoDefault(false);
-    connect(ZavritButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(FindEdit, 1);
-    layout->addWidget(NajdiButton);
-    layout->addWidget(ZavritButton);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    new ui::WindowPlace(this, QStringLiteral("Vyhledavani6"), QPoint(0, 0));
-    FindEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void TFind6Form::find()
-{
-    const QDate today = data::program().today();
-    const QDate date = data::readDateText(data::DatumAll(FindEdit->text(), today), today);
-    if (!date.isValid()) {
-        ui::Msg::information(QStringLiteral("„%1“ není platné datum.").arg(FindEdit->text()), this);
-        FindEdit->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    FindEdit->setText(db::formatDate(date, QStringLiteral("dd.mm.yyyy")));
-    bool found = false;
-    try {
-        found = findUnpaidDate(m_dm, date);
-    } catch (const db::DbError &) {
-    }
-    if (!found) ui::Msg::information(unpaidDateMissing(date), this);
 }
 
 } // namespace print

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orders/date_search_window.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -53,19 +55,10 @@ private:
 };
 
 // Search by date in the unpaid payments ("Vyhledávání podle datumu").
-class TFind6Form : public QDialog {
+class TFind6Form : public orders::DateSearchForm {
     Q_OBJECT
 public:
     TFind6Form(data::TDM1 &dm, QWidget *parent = nullptr);
-    // "&Najdi": completes the typed date, writes it back as dd.mm.yyyy and moves to the first
-    // unpaid payment of that date (or says there is none).
-    void find();
-    ui::TEditz *FindEdit = nullptr;
-    QPushButton *NajdiButton = nullptr;
-    QPushButton *ZavritButton = nullptr;
-
-private:
-    data::TDM1 &m_dm;
 };
 
 } // namespace print
