@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
@@ -27,22 +28,22 @@ namespace transfer {
 
 namespace {
 
-// The bank file being written: its folder made, an older file of its name deleted first, every
-// line ended with CR LF.
+// The bank file being written: its folder made, every line ended with CR LF. The lines go to a
+// temporary file beside it, renamed over the file's name only when the run is complete, so a
+// bank program never finds a half-written file and a failed run leaves an earlier one as it was.
 class BankFile {
 public:
-    explicit BankFile(const QString &path) : m_file(path) {}
+    explicit BankFile(const QString &path) : m_path(path), m_file(path) {}
 
     bool create()
     {
-        const QString path = m_file.fileName();
-        const QString folder = QFileInfo(path).absolutePath();
+        const QString folder = QFileInfo(m_path).absolutePath();
         if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
         if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
-        const QFileInfo info(path);
+        const QFileInfo info(m_path);
         // Only a regular file is ever replaced: never a device, a fifo, a socket or a folder.
         if (info.exists() && !info.isFile()) return false;
-        if ((info.exists() || info.isSymLink()) && !QFile::remove(path)) return false;
+        m_file.setDirectWriteFallback(false);
         return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
     bool writeLine(const QByteArray &bytes)
@@ -51,26 +52,34 @@ public:
         m_buffer += "\r\n";
         return m_buffer.size() < kChunk || writeBuffer();
     }
-    // Writes what is left and closes the file; false when anything could not be written.
+    // Writes what is left into the temporary file; false when anything could not be written.
     bool finish()
     {
         const bool ok = writeBuffer() && m_file.flush();
         noteError();
-        m_file.close();
-        noteError();
         return ok && m_error == QFileDevice::NoError;
     }
+    // Puts the finished file under its name (replacing an earlier one); false when it cannot.
+    bool commit()
+    {
+        const bool ok = m_file.commit();
+        noteError();
+        return ok;
+    }
+    // Drops the temporary file; an earlier file of the name stays.
+    void discard() { m_file.cancelWriting(); }
+    // Drops the temporary file and an earlier file of the name too (an empty queue leaves none).
     void remove()
     {
-        m_file.close();
-        QFile::remove(m_file.fileName());
+        discard();
+        if (QFileInfo(m_path).isFile()) QFile::remove(m_path);
     }
     // The disk was full (the file system's "no space" error).
     // Asked while the partly written file still takes its room.
     bool diskFull() const
     {
         if (m_error == QFileDevice::ResourceError) return true;
-        QStorageInfo disk(QFileInfo(m_file.fileName()).absolutePath());
+        QStorageInfo disk(QFileInfo(m_path).absolutePath());
         disk.refresh();
         return disk.isValid() && disk.bytesAvailable() < kChunk;
     }
@@ -89,7 +98,8 @@ private:
     {
         if (m_error == QFileDevice::NoError) m_error = m_file.error();
     }
-    QFile m_file;
+    QString m_path;
+    QSaveFile m_file;
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QByteArray m_buffer;
 };
@@ -514,7 +524,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     queue.enableControls();
     ps.statusUpdatesOn = statusOn;
     if (!done) {
-        file.remove(); // a bank file that was not written whole is never left behind
+        file.discard(); // a bank file that was not written whole is never left behind
         if (queue.active()) data::Zaznam(queue, data::tableCount(queue) = queue.recordCount());
         return outcome;
     }
@@ -528,8 +538,15 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
                                   .arg(QDir::toNativeSeparators(iniPath));
     }
     data::Zaznam(queue, data::tableCount(queue) = queue.recordCount());
-    if (queue.isEmpty()) file.remove();
-    else outcome.fileKept = true;
+    if (queue.isEmpty()) {
+        file.remove();
+    } else if (!file.commit()) {
+        outcome.error = cannotCreateMessage(filePath);
+        outcome.diskFull = file.diskFull();
+        return outcome;
+    } else {
+        outcome.fileKept = true;
+    }
     startBankProgram(programPath);
     outcome.ok = true;
     return outcome;

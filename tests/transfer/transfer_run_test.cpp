@@ -128,7 +128,7 @@ TEST_F(TransferRunTest, AFileThatCannotBeCreatedLeavesQueueAndNumberAlone)
     EXPECT_EQ(dm.Mban.recordCount(), 1);
 }
 
-TEST_F(TransferRunTest, ARunStoppedPartWayKeepsTheNumbersGivenBeforeAndNoFile)
+TEST_F(TransferRunTest, ARunStoppedPartWayKeepsTheNumbersGivenBeforeAndTheEarlierFileAsItWas)
 {
     const qint64 a = add(firstExampleRow());
     const qint64 b = add(secondExampleRow());
@@ -136,6 +136,10 @@ TEST_F(TransferRunTest, ARunStoppedPartWayKeepsTheNumbersGivenBeforeAndNoFile)
     TransferSession session(dm, root.path());
     const QString file = output(QStringLiteral("Banka"));
     ASSERT_TRUE(session.PrenosDoBankyTxt(file, QString()).ok); // Rd 1, 2, 3 from an earlier run
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray earlierBytes = earlier.readAll();
+    earlier.close();
     writeIni("[BankaABO]\r\nUcetniSoubory=1\r\nCisloProPrikaz=5\r\n");
 
     // The save of the third row fails as a full disk would make it fail.
@@ -153,7 +157,10 @@ TEST_F(TransferRunTest, ARunStoppedPartWayKeepsTheNumbersGivenBeforeAndNoFile)
     EXPECT_EQ(n.at(a), (Numbers{4, 1}));
     EXPECT_EQ(n.at(b), (Numbers{5, 1}));
     EXPECT_EQ(n.at(c), (Numbers{3, 0}));
-    EXPECT_FALSE(QFile::exists(file));
+    // No half-written file under the name: the earlier one is there byte for byte, nothing beside it.
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), earlierBytes);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(iniNumber(QStringLiteral("CisloProPrikaz")), 5);
     EXPECT_EQ(dm.Mban.state(), db::DatasetState::Browse);
     EXPECT_EQ(dm.Mban.recordCount(), 3);
