@@ -200,14 +200,14 @@ TRkd1Report::TRkd1Report()
                   {QStringLiteral("částka"), QStringLiteral("Ca")}};
 }
 
-ObligationList::ObligationList(const Spec &spec)
+ObligationList::ObligationList(const Contents &contents)
 {
-    title = QString::fromUtf8(spec.reportTitle);
-    addTitle(*this, spec.letterSpaced, true, spec.supplier);
+    title = QString::fromUtf8(contents.reportTitle);
+    addTitle(*this, contents.letterSpaced, true, contents.supplier);
     report::Band &head = addBand(BandKind::ColumnHeader, 51, QStringLiteral("HeadingBand"));
     report::Band &row = addBand(BandKind::Detail, 17, QStringLiteral("RowBand"));
-    if (spec.skipZeroCa) row.printIf = [](const ReportData &d) { return d.value(QStringLiteral("Ca")).toDouble() != 0; };
-    for (const Column &c : spec.columns) {
+    if (contents.skipZeroCa) row.printIf = [](const ReportData &d) { return d.value(QStringLiteral("Ca")).toDouble() != 0; };
+    for (const Column &c : contents.columns) {
         const QString caption = QString::fromUtf8(c.caption);
         const int cw = int(caption.size()) * 9;
         head.text(c.align == 'R' ? c.x + c.w - cw : c.x, 17, cw, 17, caption);
@@ -215,10 +215,10 @@ ObligationList::ObligationList(const Spec &spec)
         csvColumns.push_back({caption, QString::fromLatin1(c.field)});
     }
     addRows(head, {{36, 34, 657, 17, 'T', kDashes}});
-    if (spec.sumField) {
+    if (contents.sumField) {
         report::Band &sum = addBand(BandKind::Summary, 51, QStringLiteral("SummaryBand"));
         addRows(sum, {{36, 0, 657, 17, 'T', kEquals}, {36, 17, 99, 17, 'T', "C E L K E M"}, {36, 34, 657, 17, 'T', kEquals}});
-        sum.sum(spec.sumX, 17, spec.sumW, 17, QString::fromLatin1(spec.sumField), QStringLiteral("0.00"));
+        sum.sum(contents.sumX, 17, contents.sumW, 17, QString::fromLatin1(contents.sumField), QStringLiteral("0.00"));
     }
 }
 
@@ -307,7 +307,7 @@ std::unique_ptr<report::ReportLayout> obligationLayout(int node)
     const std::vector<C> base = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"přijetí", "Do1", 108, 90}, {"č. faktury", "Vs", 207, 108},
                                  {"dodavatel", "Na", 324, 252}};
     auto list = [&base](const char *t, const char *ls, const char *caption, const char *field, bool skipZero = false) {
-        ObligationList::Spec s;
+        ObligationList::Contents s;
         s.reportTitle = t;
         s.letterSpaced = ls;
         s.columns = base;
@@ -319,7 +319,7 @@ std::unique_ptr<report::ReportLayout> obligationLayout(int node)
         return std::make_unique<ObligationList>(s);
     };
     auto bySupplier = [](const char *t, const char *ls, const char *caption, const char *field) {
-        ObligationList::Spec s;
+        ObligationList::Contents s;
         s.reportTitle = t;
         s.letterSpaced = ls;
         s.supplier = true;

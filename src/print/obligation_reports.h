@@ -50,7 +50,7 @@ public:
         int x, w;
         char align = 'L';
     };
-    struct Spec {
+    struct Contents {
         const char *reportTitle = "";
         const char *letterSpaced = "";
         bool supplier = false;                // the supplier Mtt.Nah under the period
@@ -59,7 +59,7 @@ public:
         int sumX = 0, sumW = 0;
         bool skipZeroCa = false;              // a row is printed only when Ca is not 0
     };
-    explicit ObligationList(const Spec &spec);
+    explicit ObligationList(const Contents &contents);
 };
 
 // The contract reports: grouped by Czak with a total per contract and a grand total.
