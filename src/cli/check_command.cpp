@@ -3,10 +3,7 @@
 #include "cli_support.h"
 
 #include "data/banking_checks.h"
-#include "data/data_module.h"
 #include "data/data_set_check.h"
-#include "data/open_dataset.h"
-#include "data/table_rules.h"
 #include "platform/db/errors.h"
 
 namespace cli {
@@ -21,22 +18,16 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     Arguments a;
     QString error;
     if (!a.parse(args, {kDataRoot, kDataSet, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
-    if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
-    if (a.value(kDataRoot).trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
-    const QString folderName = a.value(kDataSet).trimmed();
-    if (folderName.isEmpty()) return fail(QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1)."), kExitUsage);
+    const DataSetOptions o = dataSetOptions(a);
+    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
     try {
-        const DataSetChoice choice = chooseDataSet(a.value(kDataRoot), folderName,
-                                                   passwordOption(a));
+        const DataSetChoice choice = chooseDataSet(o.rootText, o.folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         data::useBankCodesOf(choice.root);
-        data::TDM1 dm;
-        data::installTableRules(dm);
-        const data::OpenReport report = data::openDataSet(dm, choice.root, choice.entry->adresar.trimmed());
-        if (!report.complete)
-            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(folderName, report.error), kExitFailed);
-        const std::vector<data::CheckFinding> findings = data::checkDataSet(dm);
-        dm.closeDataSet();
+        CommandDataSet set;
+        const QString notOpened = set.open(choice);
+        if (!notOpened.isEmpty()) return fail(notOpened, kExitFailed);
+        const std::vector<data::CheckFinding> findings = data::checkDataSet(set.dm());
         for (const data::CheckFinding &f : findings) out << f.line() << '\n';
         out.flush();
         return findings.empty() ? kExitOk : kExitFound;

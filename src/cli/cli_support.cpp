@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QStringConverter>
 
+#include "data/data_module.h"
+#include "data/open_dataset.h"
+#include "data/program_state.h"
+#include "data/table_rules.h"
 #include "data/template_folder.h"
 #include "platform/db/errors.h"
 
@@ -212,4 +216,41 @@ DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, 
     return choice;
 }
 
+DataSetOptions dataSetOptions(const Arguments &args)
+{
+    DataSetOptions o;
+    o.rootText = args.value(kDataRoot);
+    o.folderName = args.value(kDataSet).trimmed();
+    if (!args.positional().isEmpty()) o.error = QStringLiteral("Nadbytečný argument: %1").arg(args.positional().first());
+    else if (o.rootText.trimmed().isEmpty()) o.error = QStringLiteral("Chybí volba --data-root s adresářem s daty.");
+    else if (o.folderName.isEmpty()) o.error = QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1).");
+    return o;
+}
+
+CommandDataSet::CommandDataSet() : m_dm(std::make_unique<data::TDM1>())
+{
+    data::ProgramState &ps = data::program();
+    m_savedInformation = ps.showInformation;
+    m_savedError = ps.showError;
+    ps.showInformation = [this](const QString &t) { messages << t; };
+    ps.showError = [this](const QString &t) { messages << t; };
+    data::installTableRules(*m_dm);
+}
+
+CommandDataSet::~CommandDataSet()
+{
+    m_dm->closeDataSet();
+    data::ProgramState &ps = data::program();
+    ps.showInformation = m_savedInformation;
+    ps.showError = m_savedError;
+}
+
+QString CommandDataSet::open(const DataSetChoice &choice)
+{
+    const QString folder = choice.entry->adresar.trimmed();
+    const data::OpenReport report = data::openDataSet(*m_dm, choice.root, folder);
+    return report.complete ? QString() : QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(folder, report.error);
+}
+
 } // namespace cli
+

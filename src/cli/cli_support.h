@@ -7,8 +7,13 @@
 #include <optional>
 
 #include "data/dataset_registry.h"
+
+namespace data {
+class TDM1;
+}
 #include "platform/db/session.h"
 
+#include <functional>
 #include <memory>
 
 namespace cli {
@@ -92,4 +97,34 @@ struct DataSetChoice {
 };
 DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, const std::optional<QString> &password);
 
+// The data root and data-set folder of a command's --data-root and --dataset, refusing
+// positional arguments; empty error when both are given.
+struct DataSetOptions {
+    QString rootText;
+    QString folderName;
+    QString error;
+};
+DataSetOptions dataSetOptions(const Arguments &args);
+
+// A data set opened for a command as the program opens it: every table rule attached, the
+// rules' message boxes collected instead of shown, the data set closed and the message hooks
+// restored however the command ends.
+class CommandDataSet {
+public:
+    CommandDataSet();
+    ~CommandDataSet();
+    CommandDataSet(const CommandDataSet &) = delete;
+    CommandDataSet &operator=(const CommandDataSet &) = delete;
+    // Opens the chosen data set; the Czech message when it cannot be opened, else empty.
+    QString open(const DataSetChoice &choice);
+    data::TDM1 &dm() { return *m_dm; }
+    // The messages the rules would have shown, in order.
+    QStringList messages;
+
+private:
+    std::unique_ptr<data::TDM1> m_dm;
+    std::function<void(const QString &)> m_savedInformation, m_savedError;
+};
+
 } // namespace cli
+

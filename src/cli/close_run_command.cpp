@@ -30,11 +30,8 @@ int runCloseRunCommand(const QStringList &args, QTextStream &out, QTextStream &e
     Arguments a;
     QString error;
     if (!a.parse(args, {kDataRoot, kDataSet, kWrite, kForm, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
-    if (!a.positional().isEmpty()) return fail(QStringLiteral("Nadbytečný argument: %1").arg(a.positional().first()), kExitUsage);
-    const QString rootText = a.value(kDataRoot);
-    if (rootText.trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --data-root s adresářem s daty."), kExitUsage);
-    const QString folderName = a.value(kDataSet).trimmed();
-    if (folderName.isEmpty()) return fail(QStringLiteral("Chybí volba --dataset se složkou Velorad (např. D1)."), kExitUsage);
+    const DataSetOptions o = dataSetOptions(a);
+    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
     print::ClosingOptions options;
     const QString write = a.value(kWrite).trimmed();
     if (write == QLatin1String("orders")) options.writeBooks = true;
@@ -52,36 +49,16 @@ int runCloseRunCommand(const QStringList &args, QTextStream &out, QTextStream &e
     }
 
     try {
-        const DataSetChoice choice =
-            chooseDataSet(rootText, folderName, passwordOption(a));
+        const DataSetChoice choice = chooseDataSet(o.rootText, o.folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
-        const QString folder = choice.entry->adresar.trimmed();
-
-        data::ProgramState &ps = data::program();
-        QStringList messages;
-        const auto savedInformation = ps.showInformation, savedError = ps.showError;
-        ps.showInformation = [&messages](const QString &t) { messages << t; };
-        ps.showError = [&messages](const QString &t) { messages << t; };
-        struct Restore {
-            data::ProgramState &ps;
-            std::function<void(const QString &)> info, error;
-            ~Restore()
-            {
-                ps.showInformation = info;
-                ps.showError = error;
-            }
-        } restore{ps, savedInformation, savedError};
-
-        data::TDM1 dm;
-        data::installTableRules(dm);
-        const data::OpenReport report = data::openDataSet(dm, choice.root, folder);
-        if (!report.complete)
-            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(folder, report.error), kExitFailed);
+        CommandDataSet set;
+        const QString notOpened = set.open(choice);
+        if (!notOpened.isEmpty()) return fail(notOpened, kExitFailed);
+        data::TDM1 &dm = set.dm();
         if (dm.MttDz->isNull() || dm.MttPc->isNull()) return fail(QStringLiteral("Zadejte datum - Velorad"), kExitFailed);
-        print::IniSettingsStore ini(print::dataSetIniPath(choice.root, folder));
+        print::IniSettingsStore ini(print::dataSetIniPath(choice.root, choice.entry->adresar.trimmed()));
         options.faxAutoPicture = print::loadPrintSettings(ini).faxAutoPicture;
         const int closed = print::Zrusit1(dm, options);
-        dm.closeDataSet();
         out << closed << '\n';
         out.flush();
     } catch (const db::DbError &e) {

@@ -163,38 +163,7 @@ TEST_F(BooksTest, APurgeThatFailsHalfWayDeletesFromNeitherBook)
 
 // --- a purge killed at many moments ----------------------------------------------------------
 
-QByteArray stateOf(const QString &folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char *table : {"Mkf", "Mkd"}) {
-        sqlite3 *db = nullptr;
-        const QByteArray path = (folder + QLatin1Char('/') + QLatin1String(table) + QStringLiteral(".DB")).toUtf8();
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return "cannot open";
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, (QByteArray("SELECT * FROM \"") + table + "\" ORDER BY rowid").constData(), -1, &st, nullptr);
-        hash.addData(QByteArrayView(table));
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                hash.addData(QByteArrayView(text ? text : "\x01NULL"));
-                hash.addData(QByteArrayView("|"));
-            }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    return hash.result();
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &f : QDir(to).entryList(QDir::Files))
-        if (f.endsWith(QStringLiteral("-journal"))) QFile::remove(to + QLatin1Char('/') + f);
-    for (const QString &f : QDir(from).entryList(QDir::Files)) {
-        QFile::remove(to + QLatin1Char('/') + f);
-        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
-    }
-}
+QByteArray stateOf(const QString &folder) { return testsupport::tablesState(folder, {"Mkf", "Mkd"}); }
 
 // Purges the data set in a child process, killed after delayUs (negative: left to finish).
 bool purgeInChild(const QString &root, const QString &folder, qint64 delayUs)
@@ -244,7 +213,7 @@ TEST_F(BooksTest, APurgeKilledAtAnyMomentLeavesBothBooksWhole)
     }
     const QString data = root.path() + QLatin1Char('/') + folder;
     const QString saved = root.path() + QStringLiteral("/before");
-    copyFolder(data, saved);
+    testsupport::copyFolderFiles(data, saved);
     const QByteArray before = stateOf(data);
 
     QElapsedTimer timer;
@@ -257,7 +226,7 @@ TEST_F(BooksTest, APurgeKilledAtAnyMomentLeavesBothBooksWhole)
     int befores = 0;
     const int points = 16;
     for (int k = 0; k < points; ++k) {
-        copyFolder(saved, data);
+        testsupport::copyFolderFiles(saved, data);
         purgeInChild(root.path(), folder, fullUs * k / points);
         const QByteArray now = stateOf(data);
         EXPECT_TRUE(now == before || now == after) << "kill point " << k;

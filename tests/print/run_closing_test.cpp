@@ -250,42 +250,7 @@ TEST_F(RunClosing, APaymentThatCannotBeWrittenUndoesTheWholeClosing)
 // A digest of every row of every table the closing changes.
 QByteArray stateOf(const QString &folder)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char *table : {"Mbz", "Mbp", "Mtt", "Mkd", "Mkf", "Mban", "Pmt", "Pmdf", "Pbz"}) {
-        sqlite3 *db = nullptr;
-        const QByteArray path = (folder + QLatin1Char('/') + QLatin1String(table) + QStringLiteral(".DB")).toUtf8();
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return "cannot open";
-        sqlite3_stmt *check = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-        const bool ok = sqlite3_step(check) == SQLITE_ROW &&
-                        QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(check, 0))) == "ok";
-        sqlite3_finalize(check);
-        if (!ok) {
-            sqlite3_close(db);
-            return "damaged";
-        }
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, (QByteArray("SELECT * FROM \"") + table + "\" ORDER BY rowid").constData(), -1, &st, nullptr);
-        hash.addData(QByteArrayView(table));
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                hash.addData(QByteArrayView(text ? text : "\x01NULL"));
-                hash.addData(QByteArrayView("|"));
-            }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    return hash.result();
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &f : QDir(from).entryList(QDir::Files)) {
-        QFile::remove(to + QLatin1Char('/') + f);
-        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
-    }
+    return testsupport::tablesState(folder, {"Mbz", "Mbp", "Mtt", "Mkd", "Mkf", "Mban", "Pmt", "Pmdf", "Pbz"});
 }
 
 // Runs a whole closing of the data set in folder in a child process; killed after delayUs
@@ -332,7 +297,7 @@ TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)
     dm.closeDataSet();
     const QString data = root.path() + QLatin1Char('/') + folder;
     const QString saved = root.path() + QStringLiteral("/before");
-    copyFolder(data, saved);
+    testsupport::copyFolderFiles(data, saved);
     const QByteArray before = stateOf(data);
 
     QElapsedTimer timer;
@@ -345,7 +310,7 @@ TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)
     int befores = 0, afters = 0;
     const int points = 16;
     for (int k = 0; k < points; ++k) {
-        copyFolder(saved, data);
+        testsupport::copyFolderFiles(saved, data);
         closeInChild(root.path(), folder, fullUs * k / points);
         const QByteArray now = stateOf(data);
         EXPECT_TRUE(now == before || now == after) << "kill point " << k;

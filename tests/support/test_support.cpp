@@ -55,3 +55,58 @@ void ChildHolder::kill()
 }
 
 } // namespace testsupport
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace testsupport {
+
+QByteArray tablesState(const QString &folder, const QStringList &tables)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &table : tables) {
+        sqlite3 *db = nullptr;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + table + QStringLiteral(".DB"));
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return "cannot open";
+        }
+        sqlite3_stmt *check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        const bool ok = sqlite3_step(check) == SQLITE_ROW &&
+                        QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        if (!ok) {
+            sqlite3_close(db);
+            return "damaged";
+        }
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, (QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)).toUtf8().constData(), -1, &st,
+                           nullptr);
+        hash.addData(table.toUtf8());
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                hash.addData(QByteArrayView(text ? text : "\x01NULL"));
+                hash.addData(QByteArrayView("|"));
+            }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    return hash.result();
+}
+
+void copyFolderFiles(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &f : QDir(to).entryList(QDir::Files))
+        if (f.endsWith(QStringLiteral("-journal")) || f.contains(QStringLiteral(".DB-mj"))) QFile::remove(to + QLatin1Char('/') + f);
+    for (const QString &f : QDir(from).entryList(QDir::Files)) {
+        QFile::remove(to + QLatin1Char('/') + f);
+        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
+    }
+}
+
+} // namespace testsupport

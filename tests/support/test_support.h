@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -36,5 +38,16 @@ public:
 private:
     int m_pid = -1;
 };
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// The state of some table files of a folder as one digest of every row (in row order), after
+// SQLite's integrity check; "damaged" or "cannot open" when a file fails. Reading a table rolls
+// back a journal a killed process left behind, as the program would.
+QByteArray tablesState(const QString &folder, const QStringList &tables);
+// Copies the files of one folder over those of another (journals left in the target removed).
+void copyFolderFiles(const QString &from, const QString &to);
 
 } // namespace testsupport
