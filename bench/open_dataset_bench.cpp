@@ -1,5 +1,6 @@
 // Opening a large data set and walking its tables: 20,000 payees, 200,000 book-of-orders rows,
 // 50,000 obligations. Budgets: opening every table under 300 ms; one next/prior step under 0.1 ms.
+#include "bench_fill.h"
 #include "data/data_module.h"
 #include "data/template_folder.h"
 #include "platform/db/connection.h"
@@ -16,17 +17,6 @@ namespace {
 QString g_folder;
 QTemporaryDir *g_root = nullptr;
 
-void fill(const QString &table, int rows, const QString &columns, const std::function<QVariantList(int)> &row)
-{
-    auto conn = db::FileConnection::get(QDir(g_folder).filePath(table + QStringLiteral(".DB")));
-    db::Transaction tx(conn.get());
-    const int n = int(columns.count(QLatin1Char(','))) + 1;
-    QStringList marks;
-    for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QLatin1Char(',')));
-    for (int i = 0; i < rows; ++i) conn->exec(sql, row(i));
-    tx.commit();
-}
 
 void makeDataSet()
 {
@@ -43,19 +33,19 @@ void makeDataSet()
                             QStringLiteral("Beta"), QStringLiteral("Řempo"), QStringLiteral("Sklo"), QStringLiteral("Dřevo")};
     auto name = [&](int i) { return names[i % names.size()] + QStringLiteral(" %1").arg(rng() % 100000); };
     auto date = [&](int span) { return base.addDays(int(rng() % uint(span))).toString(Qt::ISODate); };
-    fill(QStringLiteral("Mbzp"), 5, QStringLiteral("Pc,Na,Ba,Cu,Kb,P"), [&](int i) {
+    bench::fill(g_folder, QStringLiteral("Mbzp"), 5, QStringLiteral("Pc,Na,Ba,Cu,Kb,P"), [&](int i) {
         return QVariantList{i, QStringLiteral("v Praze"), QStringLiteral("Banka"), QStringLiteral("123-4567"), QStringLiteral("0100"), 1};
     });
-    fill(QStringLiteral("Mbz"), 20000, QStringLiteral("Na,Cu,Kb,Vs,Ca,D1,D3,Pc,O1,O5"), [&](int i) {
+    bench::fill(g_folder, QStringLiteral("Mbz"), 20000, QStringLiteral("Na,Cu,Kb,Vs,Ca,D1,D3,Pc,O1,O5"), [&](int i) {
         return QVariantList{name(i), QStringLiteral("%1-%2").arg(rng() % 999).arg(rng() % 9999999), QStringLiteral("0800"),
                             QString::number(rng() % 999999), qint64(rng() % 10000000), date(400), date(400), i % 5,
                             QStringLiteral("F"), 0};
     });
-    fill(QStringLiteral("Mkf"), 200000, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,M"), [&](int i) {
+    bench::fill(g_folder, QStringLiteral("Mkf"), 200000, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,M"), [&](int i) {
         return QVariantList{name(i), QStringLiteral("19-123456"), QStringLiteral("123-4567"), QString::number(i),
                             qint64(rng() % 10000000), date(2000), date(2000), QStringLiteral("0100"), QStringLiteral("Kč")};
     });
-    fill(QStringLiteral("Mkd"), 50000, QStringLiteral("Pcc,Vs,Na,Ca,Caz,Ca1,Dss,Do1,D1,Pc,Aa,Neh"), [&](int i) {
+    bench::fill(g_folder, QStringLiteral("Mkd"), 50000, QStringLiteral("Pcc,Vs,Na,Ca,Caz,Ca1,Dss,Do1,D1,Pc,Aa,Neh"), [&](int i) {
         return QVariantList{i + 1, QString::number(rng() % 99999999), name(i), qint64(rng() % 10000000), 0, 0,
                             date(1000), date(1000), date(1000), i % 5, 1, QStringLiteral("N")};
     });
