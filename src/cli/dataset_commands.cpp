@@ -88,6 +88,12 @@ int newDataSet(const QStringList &args, Console &console)
         console.error(dataRootProblem(root));
         return kExitFailed;
     }
+    // The folders this command makes for a data root that does not exist yet, deepest first:
+    // a refused creation takes them away again.
+    QStringList madeFolders;
+    for (QString f = QDir::cleanPath(QFileInfo(root).absoluteFilePath()); !QFileInfo::exists(f);
+         f = QFileInfo(f).absolutePath())
+        madeFolders << f;
     if (!QDir().mkpath(root)) {
         console.error(QStringLiteral("Adresář s daty %1 nelze vytvořit.").arg(QDir::toNativeSeparators(root)));
         return kExitFailed;
@@ -98,6 +104,9 @@ int newDataSet(const QStringList &args, Console &console)
         console.out() << registry.createDataSet(name) << '\n';
     } catch (const db::DbError &e) {
         console.error(e.message());
+        // Only folders left empty go: another program may have started to use the new root.
+        for (const QString &f : std::as_const(madeFolders))
+            if (!QDir().rmdir(f)) break;
         return kExitFailed;
     }
     console.out().flush();

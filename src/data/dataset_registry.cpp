@@ -149,17 +149,26 @@ void removeDataSetFiles(const QString &folder, const QString &folderName)
     QFile::remove(dir.filePath(db::folderlock::lockFileName()));
 }
 
-// Work folders of data sets being built: "D7.new-" + the building program's process id.
-constexpr const char *kWorkSuffix = ".new-";
+// Work folders of data sets being built: "D.new-" + the building program's process id and a
+// random part. The building program makes the folder and takes its lock (its "Orvidan.lck")
+// under the registry lock, holds it while it copies the files, and keeps the registry lock from
+// then until the folder is renamed into place; so a work folder whose lock is free while the
+// registry lock is held was left by a crash. Older versions built "D7.new-<process id>" under
+// the registry lock.
+const QLatin1String kWorkPrefix("D.new-");
 
-// Removes the work folders a crashed creation left; called under the registry lock, when no
-// creation can be running.
+// Removes the work folders crashed creations left; called under the registry lock.
 void removeStaleWorkFolders(const QString &dataRoot)
 {
     const QDir root(dataRoot);
-    const QRegularExpression pattern(QStringLiteral("^D\\d+\\.new-\\d+$"));
-    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        if (pattern.match(name).hasMatch()) QDir(root.filePath(name)).removeRecursively();
+    static const QRegularExpression older(QStringLiteral("^D\\d+\\.new-\\d+$"));
+    static const QRegularExpression current(QStringLiteral("^D\\.new-\\d+-[0-9a-f]+$"));
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString path = root.filePath(name);
+        if (older.match(name).hasMatch() ||
+            (current.match(name).hasMatch() && !db::folderlock::heldHere(path) && !db::folderlock::heldElsewhere(path)))
+            QDir(path).removeRecursively();
+    }
 }
 
 // " Na disku ... není místo ..." when the data root's disk has less room than a new data set
@@ -340,13 +349,49 @@ int DatasetRegistry::newNumber() const
 QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> ownPosition, int *createdNumber)
 {
     checkName(name);
-    // The whole creation runs under the registry lock, so no other program numbers, builds or
-    // registers a data set meanwhile; work folders found now were left by a crash.
+    QDir root(m_dataRoot);
+    auto fail = [&](const QString &why) {
+        return db::DbError(db::ErrIo, QStringLiteral("Nové Velorad %1 nelze vytvořit. %2").arg(name, why));
+    };
+
+    // The files are copied into a work folder of this creation outside the registry lock, so
+    // that creations on several computers copy at the same time; the registry lock is held only
+    // to make and lock the work folder, and then to number it, rename it into place and add the
+    // registry row (last). A crash leaves either no data set or a whole one.
+    const QString workName = kWorkPrefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+                             QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QString work = root.filePath(workName);
+    struct WorkFolder {
+        QString path;
+        bool kept = false;
+        ~WorkFolder()
+        {
+            if (!kept) QDir(path).removeRecursively();
+        }
+    } workFolder{work};
+    std::unique_ptr<db::FolderHold> workHold;
+    {
+        RegistryLock lock(m_dataRoot);
+        removeStaleWorkFolders(m_dataRoot);
+        if (!root.mkdir(workName))
+            throw fail(QStringLiteral("Složku %1 nelze vytvořit.%2").arg(QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
+        workHold = std::make_unique<db::FolderHold>(work);
+        if (!workHold->taken()) throw fail(db::lockFailureMessage(workHold->result(), db::folderlock::lockFilePath(work)));
+    }
+    for (const QString &f : data::dataFiles()) {
+        if (!data::copyFromTemplate(m_dataRoot, f, work))
+            throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.%3")
+                           .arg(f, QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
+    }
+
     RegistryTables reg(m_dataRoot);
+    // From here the registry lock keeps every sweep away; the folder is renamed with no file
+    // of it open (a share refuses to rename a folder with open files), and the data set gets
+    // its lock file when it is first opened, as any other.
+    workHold.reset();
+    QFile::remove(QDir(work).filePath(db::folderlock::lockFileName()));
     db::Table &t = reg.data();
     t.refresh();
-    QDir root(m_dataRoot);
-    removeStaleWorkFolders(m_dataRoot);
 
     // A folder "Dn" that exists without a registry row (left by a crash, or the registry
     // restored from an older copy) is never written into: its number counts as taken.
@@ -360,28 +405,9 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
     }
     const QString folderName = QStringLiteral("D%1").arg(number);
     const QString folder = root.filePath(folderName);
-    auto fail = [&](const QString &why) {
-        return db::DbError(db::ErrIo, QStringLiteral("Nové Velorad %1 nelze vytvořit. %2").arg(name, why));
-    };
-
-    // The folder is built under a work name and renamed into place whole; the registry row
-    // comes last. A crash leaves either no data set or a whole one.
-    const QString workName = folderName + QLatin1String(kWorkSuffix) + QString::number(QCoreApplication::applicationPid());
-    const QString work = root.filePath(workName);
-    QDir(work).removeRecursively();
-    if (!root.mkdir(workName))
-        throw fail(QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(work)));
-    for (const QString &f : data::dataFiles()) {
-        if (!data::copyFromTemplate(m_dataRoot, f, work)) {
-            QDir(work).removeRecursively();
-            throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.%3")
-                           .arg(f, QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
-        }
-    }
-    if (!root.rename(workName, folderName)) {
-        QDir(work).removeRecursively();
+    if (!root.rename(workName, folderName))
         throw fail(QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
-    }
+    workFolder.kept = true;
     t.append();
     try {
         t.fieldByName(QStringLiteral("Cislo")).setAsInteger(number);

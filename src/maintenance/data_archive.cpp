@@ -6,6 +6,7 @@
 #include "data/open_dataset.h"
 #include "data/program_state.h"
 #include "platform/db/errors.h"
+#include "platform/db/journal_recovery.h"
 #include "platform/db/session.h"
 #include "transfer/transferred_orders.h"
 
@@ -59,6 +60,27 @@ void rebuildAll(data::TDM1 &dm, const QStringList &tables)
         if (auto *t = dynamic_cast<db::Table *>(dm.datasetByName(name))) RebuildIndexes(*t);
 }
 
+// Finishes what a killed change left in a data set's folder (held by this program); the
+// message when a journal remains that cannot be rolled back, else empty.
+QString unfinishedChange(const QString &folder)
+{
+    try {
+        db::recoverFolder(folder);
+    } catch (const db::DbError &e) {
+        return e.message();
+    }
+    const QStringList left = db::unresolvedJournals(folder);
+    if (left.isEmpty()) return {};
+    return QStringLiteral("Ve složce %1 zůstala nedokončená změna (%2), kterou nelze vrátit; data nebyla čtena ani měněna.")
+        .arg(QDir::toNativeSeparators(folder), left.join(QStringLiteral(", ")));
+}
+
+// Removes the engine's journal files of a table file.
+void removeJournalsOf(const QString &file)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+}
+
 // Keeps a data set's folder for this program alone while its files are read or replaced:
 // one of its tables opened exclusively.
 class ExclusiveHold {
@@ -70,6 +92,7 @@ public:
         m_table.setExclusive(true);
     }
     ~ExclusiveHold() { release(); }
+    bool taken() const { return m_taken; }
     // False when another program has the data set open.
     bool take()
     {
@@ -79,12 +102,12 @@ public:
             m_table.setTableName(f.chopped(3));
             try {
                 m_table.open();
-                return true;
+                return m_taken = true;
             } catch (const db::DbError &e) {
-                if (e.code() == db::ErrBusy) return false;
+                if (e.code() == db::ErrBusy) return m_taken = false;
             }
         }
-        return true;   // no table to hold: nothing another program could be using
+        return m_taken = true;   // no table to hold: nothing another program could be using
     }
     void release()
     {
@@ -95,6 +118,7 @@ public:
     }
 
 private:
+    bool m_taken = false;
     db::Database m_database;
     db::Table m_table{QStringLiteral("Udrzba")};
 };
@@ -196,6 +220,9 @@ void rollBack(const QString &dataSet, const QString &previous)
             const QStringList parts = in.readLine().split(QLatin1Char('\t'));
             if (parts.size() != 2 || !data::dataFiles().contains(parts[0])) continue;
             const QString &name = parts[0];
+            // A journal beside the restored file belongs to it (the data set had none when the
+            // swap began): it goes with the file, never into the previous one.
+            if (prev.exists(name) || parts[1] == QLatin1String("new")) removeJournalsOf(ds.filePath(name));
             if (prev.exists(name)) {
                 ds.remove(name);
                 QFile::rename(prev.filePath(name), ds.filePath(name));
@@ -270,8 +297,13 @@ BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QStri
         dm.closeDataSet();
         rebuildAll(dm, tables);
         ExclusiveHold hold(place.path());
-        if (!hold.take()) {
+        QString unfinished;
+        if (hold.take()) unfinished = unfinishedChange(place.path());
+        if (!hold.taken()) {
             outcome.refusal = data::DatasetRegistry::busyMessage();
+        } else if (!unfinished.isEmpty()) {
+            // A table file is never packed beside a change it cannot finish.
+            outcome.refusal = unfinished;
         } else {
             const QFileInfo target(archivePath);
             if (!QDir().mkpath(target.absolutePath())) {
@@ -342,7 +374,13 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
         data::openDataSet(dm, place.dataRoot, place.folder);
         return outcome;
     }
-    QString error;
+    QString error = unfinishedChange(place.path());
+    if (!error.isEmpty()) {
+        outcome.error = error;
+        hold.release();
+        data::openDataSet(dm, place.dataRoot, place.folder);
+        return outcome;
+    }
     if (!replaceFiles(place.path(), staging, previous, ex.extracted, &error)) {
         outcome.error = error;
         hold.release();

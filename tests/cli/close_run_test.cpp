@@ -77,3 +77,93 @@ TEST_F(CloseRun, RefusesWithTheProgramsMessagesAndChangesNothing)
 }
 
 } // namespace
+
+#include "data/data_files.h"
+#include "data/data_module.h"
+#include "data/open_dataset.h"
+#include "data/program_state.h"
+#include "data/table_rules.h"
+#include "platform/db/journal_recovery.h"
+#include "platform/zip/zip_archive.h"
+#include "print/run_closing.h"
+#include "support/commit_kill.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kClosingTables{"Mbz", "Mbp", "Mtt", "Mkf", "Mban"};
+
+// The closing of the fixture's run, as a program on another computer does it.
+void closeTheRun(const QString &at)
+{
+    data::program().setToday(QDate(2026, 12, 13));
+    data::TDM1 d;
+    data::installTableRules(d);
+    if (!data::openDataSet(d, at, QStringLiteral("D1")).complete) throw std::runtime_error("open");
+    print::Zrusit1(d, print::ClosingOptions{});
+}
+
+// A closing killed when every table holds it but nothing is committed, the data root then seen
+// by another path: a reading command and a backup both find the data set as before the closing
+// (the backup packs no table the killed change left half written).
+TEST_F(CloseRun, AfterAClosingKilledElsewhereReadersAndBackupSeeTheDataSetAsBefore)
+{
+    const QByteArray before = testsupport::tablesState(d1, kClosingTables);
+    ASSERT_TRUE(testsupport::killAtCommitPoint(root.path(), closeTheRun));
+    ASSERT_FALSE(db::unresolvedJournals(d1).isEmpty());
+    // Two computers: one reads the data set, the other backs it up.
+    const QString reader = root.path() + QStringLiteral("-ctenar");
+    const QString archiver = root.path() + QStringLiteral("-zaloha");
+    testsupport::copyFolderFiles(d1, archiver + QStringLiteral("/D1"));
+    for (const QString &f : QDir(root.path()).entryList(QDir::Files)) QFile::copy(root.file(f), archiver + QLatin1Char('/') + f);
+    ASSERT_TRUE(QDir().rename(root.path(), reader));
+    struct Back {
+        QString from, to, other;
+        ~Back()
+        {
+            QDir().rename(from, to);
+            QDir(other).removeRecursively();
+        }
+    } back{reader, root.path(), archiver};
+
+    const Result check = runOrvidan({"check", "--data-root", reader, "--dataset", "D1"});
+    EXPECT_NE(check.exitCode, 1) << check.err.toStdString();
+    EXPECT_TRUE(db::unresolvedJournals(reader + QStringLiteral("/D1")).isEmpty());
+    EXPECT_EQ(testsupport::tablesState(reader + QStringLiteral("/D1"), kClosingTables), before);
+
+    const QString zip = archiver + QStringLiteral("/zaloha.zip");
+    const Result backup = runOrvidan({"backup", "--data-root", archiver, "--dataset", "D1", "--file", zip});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    const QString unpacked = archiver + QStringLiteral("/rozbaleno");
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    const archive::ExtractResult extracted = archive::extractEntries(zip, unpacked, data::dataFiles());
+    ASSERT_TRUE(extracted.error.isEmpty()) << extracted.error.toStdString();
+    EXPECT_EQ(testsupport::tablesState(unpacked, kClosingTables), before);
+}
+
+// A journal that cannot be rolled back (the disk refuses writes): the data set is not opened,
+// the message says why, and the change is still undone later.
+TEST_F(CloseRun, AJournalThatCannotBeRolledBackKeepsTheDataSetClosed)
+{
+    const QByteArray before = testsupport::tablesState(d1, kClosingTables);
+    ASSERT_TRUE(testsupport::killAtCommitPoint(root.path(), closeTheRun));
+    const pid_t child = fork();
+    if (child == 0) {
+        testsupport::failEveryWrite();
+        data::TDM1 d;
+        data::installTableRules(d);
+        const data::OpenReport report = data::openDataSet(d, root.path(), QStringLiteral("D1"));
+        _exit(!report.complete && report.error.contains(QStringLiteral("Nedokončenou změnu")) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(db::unresolvedJournals(d1).isEmpty());
+    // Once the disk writes again, the next program undoes the closing in every table.
+    EXPECT_NE(runOrvidan({"check", "--data-root", root.path(), "--dataset", "D1"}).exitCode, 1);
+    EXPECT_EQ(testsupport::tablesState(d1, kClosingTables), before);
+}
+
+} // namespace

@@ -404,11 +404,31 @@ TEST_F(RegistryTest, NewNeverWritesIntoAFolderThatExistsWithoutARow)
 
 TEST_F(RegistryTest, AWorkFolderOfACrashedCreationIsClearedAndNeverRegistered)
 {
-    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("D1.new-4242"))));
-    writeFile(folder(QStringLiteral("D1.new-4242/Mbz.DB")));
+    // A creation copies into its folder outside the registry lock, holding the folder's lock:
+    // a work folder nobody holds was left by a crash.
+    struct Case {
+        const char *name;
+        bool held, cleared;
+    } cases[] = {
+        {"D1.new-4242", false, true},          // an older version's, built under the registry lock
+        {"D.new-4242-1a2b3c", false, true},    // a crash's
+        {"D.new-4243-4d5e6f", true, false},    // another program is still copying into it
+    };
+    std::vector<std::unique_ptr<testsupport::ChildHolder>> holders;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QDir().mkpath(folder(QString::fromLatin1(c.name))));
+        if (c.held) {
+            db::createTable(folder(QString::fromLatin1(c.name)), data::layoutMzak());
+            holders.push_back(std::make_unique<testsupport::ChildHolder>(folder(QString::fromLatin1(c.name)), QStringLiteral("Mzak")));
+            ASSERT_TRUE(holders.back()->holding());
+        } else {
+            writeFile(folder(QString::fromLatin1(c.name) + QStringLiteral("/Mbz.DB")));
+        }
+    }
     EXPECT_EQ(m_registry.createDataSet(QStringLiteral("Nová")), QStringLiteral("D1"));
-    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("D1.new-4242"))));
+    for (const Case &c : cases) EXPECT_EQ(QFileInfo::exists(folder(QString::fromLatin1(c.name))), !c.cleared) << c.name;
     EXPECT_EQ(filesIn(folder(QStringLiteral("D1"))), sorted(data::dataFiles()));
+    EXPECT_EQ(m_registry.list().size(), 1u);
 }
 
 TEST_F(RegistryTest, ADamagedPasswordTableIsReportedAndNeverReplaced)

@@ -1,6 +1,7 @@
 #include "maintenance_fixture.h"
 
 #include "maintenance/archive_name.h"
+#include "support/commit_kill.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -210,6 +211,51 @@ TEST_F(MaintenanceTest, ARestoreKilledHalfWayLeavesTheDataSetAsBefore)
     }
     open();
     EXPECT_EQ(dm.Mbz.recordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A restore killed at each write of the table files (the rebuilt indexes of the restored
+// tables among them), the data root then seen by another path: the next program finds the
+// data set as before the restore or as the archive has it, never a table of one with the
+// journal of the other.
+TEST_F(MaintenanceTest, ARestoreKilledAtEachTableWriteIsWholeFromAnyPath)
+{
+    EXPECT_EQ(testsupport::rawSql(QDir(dataSet()).filePath(QStringLiteral("Mkd.DB")),
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                                  "INSERT INTO Mkd (Pcc, Na, Ca, Do1) SELECT i, 'Závazek ' || i, i, '2001-01-01' FROM n"),
+              QString());
+    addPayee(QStringLiteral("V záloze"), 1);
+    const QString zipPath = file(QStringLiteral("D1.zip"));
+    ASSERT_TRUE(backupDataSet(dm, place(), zipPath).complete());
+    addPayee(QStringLiteral("Až po záloze"), 2);
+    EXPECT_EQ(testsupport::rawSql(QDir(dataSet()).filePath(QStringLiteral("Mkd.DB")), "DELETE FROM Mkd WHERE Pcc > 10"), QString());
+    dm.closeDataSet();
+    const QString dataSetName = folder;
+    const QString zip = zipPath;
+    const testsupport::KillReport r = testsupport::killAtEachStep(
+        root.path(), folder, {"Maz", "Mban", "Mbz", "Mbzp", "Mkd", "Mkf", "Mzak", "Pmdf", "Pbz"},
+        [&](const QString &at) {
+            data::TDM1 d;
+            data::installTableRules(d);
+            if (!data::openDataSet(d, at, dataSetName).complete) throw std::runtime_error("open");
+            if (!maintenance::restoreSucceeded(maintenance::restoreDataSet(d, {at, dataSetName}, zip)))
+                throw std::runtime_error("restore");
+        },
+        [&](const QString &at) {
+            // What the archive commands and the chooser do before they open a data set.
+            maintenance::finishInterruptedRestore(at, dataSetName);
+            data::TDM1 d;
+            data::installTableRules(d);
+            if (!data::openDataSet(d, at, dataSetName).complete) throw std::runtime_error("open");
+        },
+        testsupport::CountFrom::Start);
+    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
+    // Every write of the table files comes before the restore is kept.
+    EXPECT_GT(r.befores, 0);
+    open();
 }
 
 } // namespace

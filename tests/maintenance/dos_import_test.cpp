@@ -1,5 +1,6 @@
 // Import of a company from the DOS version's text files (realistic and broken fixtures).
 #include "support/test_support.h"
+#include "support/commit_kill.h"
 
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
@@ -331,6 +332,36 @@ TEST_F(DosImport, DamagedFilesAreReadOrRefusedNeverCrash)
         }
         EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(','));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The filling of a data set from the DOS files, killed at each step of its commit, the data
+// root then seen by another path: every table filled or none.
+TEST_F(DosImport, AFillingKilledInItsCommitIsWholeFromAnyPath)
+{
+    const QString folder = data::DatasetRegistry(root.path()).createDataSet(QStringLiteral("Cíl"));
+    const QString from = source;
+    auto openIt = [folder](const QString &at, data::TDM1 &d) {
+        data::installTableRules(d);
+        if (!data::openDataSet(d, at, folder).complete) throw std::runtime_error("open");
+    };
+    const testsupport::KillReport r = testsupport::killAtEachStep(
+        root.path(), folder, {"Mzak", "Mtt", "Mkf", "Mkd", "Mbzp", "Mbz", "Maz"},
+        [&](const QString &at) {
+            data::TDM1 d;
+            openIt(at, d);
+            maintenance::writeDosSource(d, maintenance::readDosSource(from, QDate(2026, 3, 10)));
+        },
+        [&](const QString &at) {
+            data::TDM1 d;
+            openIt(at, d);
+        });
+    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(r.befores, 0);
+    EXPECT_GT(r.afters, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "obligations/obligation_transfer_window.h"
 #include "platform/db/errors.h"
 #include "print/run_closing.h"
+#include "support/commit_kill.h"
 
 #include <QComboBox>
 #include <QThread>
@@ -277,6 +278,39 @@ TEST_F(TransferTest, TheWholeRoadFromEntryToPaid)
     settle();
     EXPECT_EQ(answers.opened, std::vector<QString>{QStringLiteral("Ekd2uForm")});
     EXPECT_EQ(msg.texts().back(), QStringLiteral("Přenést do příkazů do banky ?"));
+}
+
+} // namespace
+
+namespace {
+
+// Obligations moved into orders, killed at each step of the commit, the data root then seen by
+// another path: the book of obligations and the payees change together or not at all.
+TEST_F(TransferTest, AMoveKilledInItsCommitIsWholeFromAnyPath)
+{
+    for (int i = 0; i < 60; ++i)
+        obligation({.name = "Dodavatel", .amount = 100.0 + i, .due = QDate(2004, 3, 24), .days = 1, .pc = 3});
+    dm.closeDataSet();
+    const QString dataSet = folder;
+    auto openIt = [dataSet](const QString &at, data::TDM1 &d) {
+        data::installTableRules(d);
+        if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
+    };
+    const testsupport::KillReport r = testsupport::killAtEachStep(
+        root.path(), folder, {"Mkd", "Mbz"},
+        [&](const QString &at) {
+            data::TDM1 d;
+            openIt(at, d);
+            obligations::moveObligationsIntoOrders(d);
+        },
+        [&](const QString &at) {
+            data::TDM1 d;
+            openIt(at, d);
+        });
+    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(r.befores, 0);
+    EXPECT_GT(r.afters, 0);
+    data::openDataSet(dm, root.path(), folder);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "print_fixture.h"
 
 #include "print/run_closing.h"
+#include "support/commit_kill.h"
 #include "platform/db/errors.h"
 
 #include <QCryptographicHash>
@@ -322,6 +323,46 @@ TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)
         check.closeDataSet();
     }
     EXPECT_GT(befores, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The same closing killed at each step of its commit, the data root then seen by another path
+// (as another computer sees a shared folder): always undone or done in every file.
+TEST_F(RunClosing, AClosingKilledInItsCommitIsWholeFromAnyPath)
+{
+    setMtt([&] { dm.MttZak->setAsBoolean(true); });
+    for (int i = 0; i < 120; ++i) {
+        Payment p{QStringLiteral("Platba %1").arg(i), QStringLiteral("%1").arg(1000 + i), QStringLiteral("0100"),
+                  QString::number(i), 10.0 + i};
+        p.spl = i % 10 == 0 ? 1 : 0;
+        addPayment(p);
+        if (i % 3 == 0) obligation(i + 1, 100 + i, 10, 0, QDate(2004, 3, 23));
+    }
+    dm.closeDataSet();
+    const QString dataSet = folder;
+    const testsupport::KillReport r = testsupport::killAtEachStep(
+        root.path(), folder, {"Mbz", "Mbp", "Mtt", "Mkd", "Mkf", "Mban", "Pmt", "Pmdf", "Pbz"},
+        [dataSet](const QString &at) {
+            data::program().setToday(QDate(2004, 3, 20));
+            data::TDM1 d;
+            data::installTableRules(d);
+            if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
+            print::ClosingOptions o;
+            o.writeObligations = true;
+            print::Zrusit1(d, o);
+        },
+        [dataSet](const QString &at) {
+            data::TDM1 d;
+            data::installTableRules(d);
+            if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
+        });
+    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(r.steps, 20);
+    EXPECT_GT(r.befores, 0);
+    EXPECT_GT(r.afters, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "errors.h"
+#include "journal_recovery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,8 +115,20 @@ QString engineErrorMessage(int rc, const QString &filePath, const QString &engin
     return QStringLiteral("Chyba databáze v tabulce %1: %2").arg(QFileInfo(filePath).completeBaseName(), engineText);
 }
 
+QStringList FileConnection::filesInTransaction()
+{
+    QStringList files;
+    for (const auto &weak : std::as_const(pool()))
+        if (auto conn = weak.lock(); conn && conn->inTransaction()) files << conn->filePath();
+    return files;
+}
+
 FileConnection::FileConnection(const QString &path) : m_path(path), m_identity(fileIdentity(path))
 {
+    // A journal beside the file: a change a killed program left. It is finished in the whole
+    // folder before the engine reads the file, so that it is undone in every file it touched
+    // whatever path the killed program saw the folder by.
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) recoverFolder(QFileInfo(path).absolutePath());
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, tableFileVfs());
     if (rc != SQLITE_OK) {
@@ -267,6 +280,11 @@ MultiFileTransaction::MultiFileTransaction(const QStringList &filePaths)
 {
     if (filePaths.isEmpty()) return;
     if (filePaths.size() > 10) throw DbError(ErrGeneral, QStringLiteral("Změna více než deseti tabulek najednou není možná."));
+    // The engine puts the super-journal beside the first file, and recovery looks for it beside
+    // each journal: the files of one change lie in one folder.
+    for (const QString &path : filePaths)
+        if (QFileInfo(path).absolutePath() != QFileInfo(filePaths.first()).absolutePath())
+            throw DbError(ErrGeneral, QStringLiteral("Změna tabulek z různých složek najednou není možná."));
     for (const QString &path : filePaths) {
         auto conn = FileConnection::get(path);
         if (conn->inTransaction() || conn->delegated())

@@ -20,6 +20,8 @@ public:
     // not exist and create is false.
     static std::shared_ptr<FileConnection> get(const QString &filePath, bool create = false);
     ~FileConnection();
+    // The files this program is changing right now (a transaction is open on them).
+    static QStringList filesInTransaction();
 
     const QString &filePath() const { return m_path; }
     // The SQLite handle this file's work goes through (the carrying connection while a

@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "connection.h"
 #include "formats.h"
+#include "journal_recovery.h"
 #include "session.h"
 #include "sql_dialect.h"
 
@@ -1292,13 +1293,17 @@ void Table::openFile()
         throw DbError(ErrTableMissing, QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)));
     const QString folder = QFileInfo(path).absolutePath();
     m_holdsFolder = !m_database || m_database->folderLock();
+    bool firstOfFolder = false;
     if (m_holdsFolder) {
-        const LockResult locked = folderlock::acquire(folder);
+        const LockResult locked = folderlock::acquire(folder, &firstOfFolder);
         if (locked == LockResult::Busy)
             throw DbError(ErrBusy, QStringLiteral("Tabulka %1 je používána jiným uživatelem.").arg(sqlTableName()));
         if (locked != LockResult::Taken) throw DbError(ErrLock, lockFailureMessage(locked, folderlock::lockFilePath(folder)));
     }
     try {
+        // The first table of a folder this program opens: whatever a killed program left
+        // unfinished in the folder is finished before anything of it is read.
+        if (firstOfFolder) recoverFolder(folder);
         const TableDef schema = readTableSchema(path, sqlTableName());
         if (!m_declaredFields) {
             addFields(schema.fields);
@@ -1467,9 +1472,11 @@ int Table::rebuildIndexes()
     const QString path = filePath();
     if (!QFileInfo::exists(path)) return ErrTableMissing;
     const QString folder = QFileInfo(path).absolutePath();
-    if (folderlock::acquire(folder) != LockResult::Taken) return ErrNotExclusive;
+    bool firstOfFolder = false;
+    if (folderlock::acquire(folder, &firstOfFolder) != LockResult::Taken) return ErrNotExclusive;
     int result = 0;
     try {
+        if (firstOfFolder) recoverFolder(folder);
         auto conn = m_conn ? m_conn : FileConnection::get(path);
         const QString table = sqlTableName();
         const TableDef def = m_hasDef ? m_def : readTableSchema(path, table);

@@ -199,11 +199,12 @@ QHash<QString, Held> &heldTable()
 
 namespace heldlocks {
 
-LockResult acquire(const QString &lockFile, int waitMs)
+LockResult acquire(const QString &lockFile, int waitMs, bool *fresh)
 {
     auto &h = heldTable();
     const QString key = keyOf(lockFile);
     auto it = h.find(key);
+    if (fresh) *fresh = it == h.end();
     if (it != h.end()) {
         ++it->count;
         return LockResult::Taken;
@@ -239,14 +240,15 @@ QString lockFileName() { return QStringLiteral("Orvidan.lck"); }
 
 QString lockFilePath(const QString &folder) { return QDir(folder).filePath(lockFileName()); }
 
-LockResult acquire(const QString &folder)
+LockResult acquire(const QString &folder, bool *first)
 {
     QString &reserved = reservedFolder();
     if (!reserved.isEmpty() && keyOf(reserved) == keyOf(folder) && heldlocks::held(lockFilePath(folder))) {
         reserved.clear(); // the reservation's count becomes this opening's
+        if (first) *first = true;
         return LockResult::Taken;
     }
-    return heldlocks::acquire(lockFilePath(folder));
+    return heldlocks::acquire(lockFilePath(folder), 0, first);
 }
 
 void release(const QString &folder) { heldlocks::release(lockFilePath(folder)); }

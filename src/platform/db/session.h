@@ -76,7 +76,8 @@ void writeIndexDescriptors(const QString &folder, const TableDef &def);
 // and exclusively when the first table of the folder opens (or by hold/reserve), held while
 // any of them is open, counted within this program. Exclusive opens need no second lock.
 namespace folderlock {
-LockResult acquire(const QString &folder);
+// first: set to true when this opening took the lock (no table of the folder was open here).
+LockResult acquire(const QString &folder, bool *first = nullptr);
 void release(const QString &folder);
 // Takes the lock for an opening that follows (the chooser's busy test): the next acquire of
 // the same folder in this program adopts it. A new reservation drops an unused older one.
@@ -93,7 +94,8 @@ QString lockFilePath(const QString &folder);
 // no second descriptor of a locked file is ever opened and closed (which would drop the lock).
 namespace heldlocks {
 // Takes the lock or counts it once more; waits up to waitMs (polling) while another holds it.
-LockResult acquire(const QString &lockFile, int waitMs = 0);
+// fresh: set to true when the lock was taken now rather than counted once more.
+LockResult acquire(const QString &lockFile, int waitMs = 0, bool *fresh = nullptr);
 void release(const QString &lockFile);
 bool held(const QString &lockFile);
 } // namespace heldlocks

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace testsupport {
+
+// Where counting starts: at the first super-journal (the commit of a change over several
+// files) or at the first operation of the process.
+enum class CountFrom { SuperJournal, Start };
+
+// In a child process: replaces the table files' engine layer by one that counts its file
+// operations, a write ('w'), sync ('s'), truncation ('t') or deletion ('d'), and kills the
+// process (SIGKILL, as a crash would) just before operation killAt (-1: never).
+void armCommitKill(int killAt, CountFrom from);
+const std::vector<char> &countedSteps();
+// In a child process: every write and truncation of a table file or journal fails with an I/O
+// error (a disk that refuses writes).
+void failEveryWrite();
+
+// Runs change(root) in a child process killed just before its super-journal is deleted: every
+// table file holds the change, none of it is committed. False when it never got there.
+bool killAtCommitPoint(const QString &root, const std::function<void(const QString &root)> &change);
+
+// What a kill test over a data set found.
+struct KillReport {
+    int steps = 0;    // operations counted in the whole run
+    int points = 0;   // kills tried
+    int befores = 0, afters = 0;
+    QStringList faults;
+};
+
+// The kill test of one change: runs change(root) in a child process to the end once, then
+// again killed at each chosen operation (every sync, truncation and deletion, and writes evenly
+// spread). After each kill the data root is moved to another path (every other time it
+// stays) and reopen(root) opens the data set as the program would; the tables must then be all
+// as before or all as after the change, every table file intact and no journal left. The data
+// set folder is restored from a copy before each run.
+KillReport killAtEachStep(const QString &root, const QString &folder, const QStringList &tables,
+                          const std::function<void(const QString &root)> &change,
+                          const std::function<void(const QString &root)> &reopen, CountFrom from = CountFrom::SuperJournal);
+
+} // namespace testsupport
