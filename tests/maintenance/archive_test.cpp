@@ -237,24 +237,15 @@ TEST_F(MaintenanceTest, ARestoreKilledAtEachTableWriteIsWholeFromAnyPath)
     const QString zip = zipPath;
     const testsupport::KillReport r = testsupport::killAtEachStep(
         root.path(), folder, {"Maz", "Mban", "Mbz", "Mbzp", "Mkd", "Mkf", "Mzak", "Pmdf", "Pbz"},
-        [&](const QString &at) {
-            data::TDM1 d;
-            data::installTableRules(d);
-            if (!data::openDataSet(d, at, dataSetName).complete) throw std::runtime_error("open");
+        [&](data::TDM1 &d, const QString &at) {
             if (!maintenance::restoreSucceeded(maintenance::restoreDataSet(d, {at, dataSetName}, zip)))
                 throw std::runtime_error("restore");
         },
-        [&](const QString &at) {
-            // What the archive commands and the chooser do before they open a data set.
-            maintenance::finishInterruptedRestore(at, dataSetName);
-            data::TDM1 d;
-            data::installTableRules(d);
-            if (!data::openDataSet(d, at, dataSetName).complete) throw std::runtime_error("open");
-        },
-        testsupport::CountFrom::Start);
-    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
+        testsupport::CountFrom::Start,
+        // What the archive commands and the chooser do before they open a data set.
+        [&](const QString &at) { maintenance::finishInterruptedRestore(at, dataSetName); });
     // Every write of the table files comes before the restore is kept.
-    EXPECT_GT(r.befores, 0);
+    testsupport::expectWhole(r, false);
     open();
 }
 

@@ -344,24 +344,10 @@ TEST_F(DosImport, AFillingKilledInItsCommitIsWholeFromAnyPath)
 {
     const QString folder = data::DatasetRegistry(root.path()).createDataSet(QStringLiteral("Cíl"));
     const QString from = source;
-    auto openIt = [folder](const QString &at, data::TDM1 &d) {
-        data::installTableRules(d);
-        if (!data::openDataSet(d, at, folder).complete) throw std::runtime_error("open");
-    };
-    const testsupport::KillReport r = testsupport::killAtEachStep(
-        root.path(), folder, {"Mzak", "Mtt", "Mkf", "Mkd", "Mbzp", "Mbz", "Maz"},
-        [&](const QString &at) {
-            data::TDM1 d;
-            openIt(at, d);
+    testsupport::expectWhole(testsupport::killAtEachStep(
+        root.path(), folder, {"Mzak", "Mtt", "Mkf", "Mkd", "Mbzp", "Mbz", "Maz"}, [from](data::TDM1 &d, const QString &) {
             maintenance::writeDosSource(d, maintenance::readDosSource(from, QDate(2026, 3, 10)));
-        },
-        [&](const QString &at) {
-            data::TDM1 d;
-            openIt(at, d);
-        });
-    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(r.befores, 0);
-    EXPECT_GT(r.afters, 0);
+        }));
 }
 
 } // namespace

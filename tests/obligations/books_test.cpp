@@ -255,26 +255,10 @@ TEST_F(BooksTest, APurgeKilledInItsCommitLeavesBothBooksWholeFromAnyPath)
                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                                   "INSERT INTO Mkd (Pcc, Na, Ca, Do1) SELECT i, 'Závazek ' || i, i, date('2003-01-01', '+' || (i % 730) || ' days') FROM n"),
               QString());
-    const QString dataSet = folder;
-    auto openIt = [dataSet](const QString &at, data::TDM1 &d) {
-        data::installTableRules(d);
-        if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
-    };
-    const testsupport::KillReport r = testsupport::killAtEachStep(
-        root.path(), folder, {"Mkf", "Mkd"},
-        [&](const QString &at) {
-            data::program().setToday(QDate(2004, 3, 20));
-            data::TDM1 d;
-            openIt(at, d);
-            obligations::purgeBooks(d, QDate(2003, 12, 31));
-        },
-        [&](const QString &at) {
-            data::TDM1 d;
-            openIt(at, d);
-        });
-    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(r.befores, 0);
-    EXPECT_GT(r.afters, 0);
+    testsupport::expectWhole(testsupport::killAtEachStep(root.path(), folder, {"Mkf", "Mkd"}, [](data::TDM1 &d, const QString &) {
+        data::program().setToday(QDate(2004, 3, 20));
+        obligations::purgeBooks(d, QDate(2003, 12, 31));
+    }));
     openFolder(folder);
 }
 

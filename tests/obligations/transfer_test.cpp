@@ -291,25 +291,8 @@ TEST_F(TransferTest, AMoveKilledInItsCommitIsWholeFromAnyPath)
     for (int i = 0; i < 60; ++i)
         obligation({.name = "Dodavatel", .amount = 100.0 + i, .due = QDate(2004, 3, 24), .days = 1, .pc = 3});
     dm.closeDataSet();
-    const QString dataSet = folder;
-    auto openIt = [dataSet](const QString &at, data::TDM1 &d) {
-        data::installTableRules(d);
-        if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
-    };
-    const testsupport::KillReport r = testsupport::killAtEachStep(
-        root.path(), folder, {"Mkd", "Mbz"},
-        [&](const QString &at) {
-            data::TDM1 d;
-            openIt(at, d);
-            obligations::moveObligationsIntoOrders(d);
-        },
-        [&](const QString &at) {
-            data::TDM1 d;
-            openIt(at, d);
-        });
-    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(r.befores, 0);
-    EXPECT_GT(r.afters, 0);
+    testsupport::expectWhole(testsupport::killAtEachStep(
+        root.path(), folder, {"Mkd", "Mbz"}, [](data::TDM1 &d, const QString &) { obligations::moveObligationsIntoOrders(d); }));
     data::openDataSet(dm, root.path(), folder);
 }
 

@@ -27,6 +27,19 @@ protected:
         o.faxAutoPicture = faxAuto;
         return print::Zrusit1(dm, o);
     }
+    // Transfer mode on and a run of n payments (every tenth periodic), every third paying an
+    // obligation.
+    void transferModeRun(int n)
+    {
+        setMtt([&] { dm.MttZak->setAsBoolean(true); });
+        for (int i = 0; i < n; ++i) {
+            Payment p{QStringLiteral("Platba %1").arg(i), QStringLiteral("%1").arg(1000 + i), QStringLiteral("0100"),
+                      QString::number(i), 10.0 + i};
+            p.spl = i % 10 == 0 ? 1 : 0;
+            addPayment(p);
+            if (i % 3 == 0) obligation(i + 1, 100 + i, 10, 0, QDate(2004, 3, 23));
+        }
+    }
     // An obligation of own account 1 with its amount, amount to pay, amount paid so far and the
     // issue date of the payment made from it.
     void obligation(int number, double ca, double caz, double ca1, const QDate &d3)
@@ -287,14 +300,7 @@ bool closeInChild(const QString &root, const QString &folder, qint64 delayUs)
 
 TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)
 {
-    setMtt([&] { dm.MttZak->setAsBoolean(true); });
-    for (int i = 0; i < 300; ++i) {
-        Payment p{QStringLiteral("Platba %1").arg(i), QStringLiteral("%1").arg(1000 + i), QStringLiteral("0100"),
-                  QString::number(i), 10.0 + i};
-        p.spl = i % 10 == 0 ? 1 : 0;
-        addPayment(p);
-        if (i % 3 == 0) obligation(i + 1, 100 + i, 10, 0, QDate(2004, 3, 23));
-    }
+    transferModeRun(300);
     dm.closeDataSet();
     const QString data = root.path() + QLatin1Char('/') + folder;
     const QString saved = root.path() + QStringLiteral("/before");
@@ -333,36 +339,17 @@ namespace {
 // (as another computer sees a shared folder): always undone or done in every file.
 TEST_F(RunClosing, AClosingKilledInItsCommitIsWholeFromAnyPath)
 {
-    setMtt([&] { dm.MttZak->setAsBoolean(true); });
-    for (int i = 0; i < 120; ++i) {
-        Payment p{QStringLiteral("Platba %1").arg(i), QStringLiteral("%1").arg(1000 + i), QStringLiteral("0100"),
-                  QString::number(i), 10.0 + i};
-        p.spl = i % 10 == 0 ? 1 : 0;
-        addPayment(p);
-        if (i % 3 == 0) obligation(i + 1, 100 + i, 10, 0, QDate(2004, 3, 23));
-    }
+    transferModeRun(120);
     dm.closeDataSet();
-    const QString dataSet = folder;
     const testsupport::KillReport r = testsupport::killAtEachStep(
-        root.path(), folder, {"Mbz", "Mbp", "Mtt", "Mkd", "Mkf", "Mban", "Pmt", "Pmdf", "Pbz"},
-        [dataSet](const QString &at) {
+        root.path(), folder, {"Mbz", "Mbp", "Mtt", "Mkd", "Mkf", "Mban", "Pmt", "Pmdf", "Pbz"}, [](data::TDM1 &d, const QString &) {
             data::program().setToday(QDate(2004, 3, 20));
-            data::TDM1 d;
-            data::installTableRules(d);
-            if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
             print::ClosingOptions o;
             o.writeObligations = true;
             print::Zrusit1(d, o);
-        },
-        [dataSet](const QString &at) {
-            data::TDM1 d;
-            data::installTableRules(d);
-            if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
         });
-    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(r.steps, 20);
-    EXPECT_GT(r.befores, 0);
-    EXPECT_GT(r.afters, 0);
+    testsupport::expectWhole(r);
 }
 
 } // namespace

@@ -412,31 +412,13 @@ TEST_F(TransferredOrders, DeletionsKilledInTheirCommitAreWholeFromAnyPath)
 {
     recordOrders({3, 2, 4});
     dm.closeDataSet();
-    const QString dataSet = folder;
-    auto openIt = [dataSet](const QString &at, data::TDM1 &d) {
-        data::installTableRules(d);
-        if (!data::openDataSet(d, at, dataSet).complete) throw std::runtime_error("open");
-    };
     const std::function<void(data::TDM1 &)> deletions[] = {
         [](data::TDM1 &d) { transfer::deleteTransferredOrder(d, QVariant(2)); },
         [](data::TDM1 &d) { transfer::VymazatVsePr1(d); },
     };
-    for (const auto &deletion : deletions) {
-        const testsupport::KillReport r = testsupport::killAtEachStep(
-            root.path(), folder, {"Pmt", "Pmdf", "Pbz", "Mban", "Mban1"},
-            [&](const QString &at) {
-                data::TDM1 d;
-                openIt(at, d);
-                deletion(d);
-            },
-            [&](const QString &at) {
-                data::TDM1 d;
-                openIt(at, d);
-            });
-        EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_GT(r.befores, 0);
-        EXPECT_GT(r.afters, 0);
-    }
+    for (const auto &deletion : deletions)
+        testsupport::expectWhole(testsupport::killAtEachStep(root.path(), folder, {"Pmt", "Pmdf", "Pbz", "Mban", "Mban1"},
+                                                             [&](data::TDM1 &d, const QString &) { deletion(d); }));
     ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete);
 }
 

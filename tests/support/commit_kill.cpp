@@ -2,6 +2,9 @@
 
 #include "test_support.h"
 
+#include "data/data_module.h"
+#include "data/open_dataset.h"
+#include "data/table_rules.h"
 #include "platform/db/connection.h"
 #include "platform/db/journal_recovery.h"
 
@@ -9,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
 #include <sqlite3.h>
@@ -209,10 +213,38 @@ void copyTree(const QString &from, const QString &to)
 
 } // namespace
 
-KillReport killAtEachStep(const QString &root, const QString &folder, const QStringList &tables,
-                          const std::function<void(const QString &root)> &change,
-                          const std::function<void(const QString &root)> &reopen, CountFrom from)
+namespace {
+
+void openOrThrow(data::TDM1 &dm, const QString &root, const QString &folder)
 {
+    data::installTableRules(dm);
+    const data::OpenReport opened = data::openDataSet(dm, root, folder);
+    if (!opened.complete) throw std::runtime_error(opened.error.toStdString());
+}
+
+} // namespace
+
+void expectWhole(const KillReport &report, bool afters)
+{
+    EXPECT_TRUE(report.faults.isEmpty()) << report.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(report.befores, 0);
+    if (afters) EXPECT_GT(report.afters, 0);
+}
+
+KillReport killAtEachStep(const QString &root, const QString &folder, const QStringList &tables,
+                          const std::function<void(data::TDM1 &dm, const QString &root)> &change, CountFrom from,
+                          const std::function<void(const QString &root)> &beforeOpen)
+{
+    const std::function<void(const QString &)> run = [&](const QString &at) {
+        data::TDM1 dm;
+        openOrThrow(dm, at, folder);
+        change(dm, at);
+    };
+    const std::function<void(const QString &)> reopen = [&](const QString &at) {
+        if (beforeOpen) beforeOpen(at);
+        data::TDM1 dm;
+        openOrThrow(dm, at, folder);
+    };
     KillReport report;
     const QString saved = root + QStringLiteral("-saved");
     const QString moved = root + QStringLiteral("-elsewhere");
@@ -226,7 +258,7 @@ KillReport killAtEachStep(const QString &root, const QString &folder, const QStr
     const QByteArray before = tablesState(data, tables);
 
     bool finished = false;
-    const std::vector<char> steps = runInChild(root, change, -1, from, &finished);
+    const std::vector<char> steps = runInChild(root, run, -1, from, &finished);
     const QByteArray after = tablesState(data, tables);
     report.steps = int(steps.size());
     if (!finished) report.faults << QStringLiteral("the change did not finish on its own");
@@ -249,7 +281,7 @@ KillReport killAtEachStep(const QString &root, const QString &folder, const QStr
         const bool move = n % 2 == 0;
         resetRoot();
         bool done = false;
-        runInChild(root, change, k, from, &done);
+        runInChild(root, run, k, from, &done);
         const QString where = QStringLiteral("kill at operation %1 of %2 ('%3'), %4").arg(k).arg(steps.size())
                                   .arg(QChar::fromLatin1(steps[size_t(k)]))
                                   .arg(move ? QStringLiteral("data root moved") : QStringLiteral("same path"));

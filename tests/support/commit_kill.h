@@ -5,6 +5,10 @@
 #include <functional>
 #include <vector>
 
+namespace data {
+class TDM1;
+}
+
 namespace testsupport {
 
 // Where counting starts: at the first super-journal (the commit of a change over several
@@ -32,14 +36,20 @@ struct KillReport {
     QStringList faults;
 };
 
-// The kill test of one change: runs change(root) in a child process to the end once, then
-// again killed at each chosen operation (every sync, truncation and deletion, and writes evenly
-// spread). After each kill the data root is moved to another path (every other time it
-// stays) and reopen(root) opens the data set as the program would; the tables must then be all
-// as before or all as after the change, every table file intact and no journal left. The data
-// set folder is restored from a copy before each run.
+// The kill test of one change: in a child process the data set is opened from the data root
+// (every table rule installed) and change(dm, root) runs to the end once, then again killed at
+// each chosen operation (every sync, truncation and deletion, and writes evenly spread). After
+// each kill the data root is moved to another path (every other time it stays), beforeOpen(root)
+// runs when given, and the data set is opened as the program opens it; the tables must then be
+// all as before or all as after the change, every table file intact and no journal left. The
+// data root is restored from a copy before each run.
 KillReport killAtEachStep(const QString &root, const QString &folder, const QStringList &tables,
-                          const std::function<void(const QString &root)> &change,
-                          const std::function<void(const QString &root)> &reopen, CountFrom from = CountFrom::SuperJournal);
+                          const std::function<void(data::TDM1 &dm, const QString &root)> &change,
+                          CountFrom from = CountFrom::SuperJournal,
+                          const std::function<void(const QString &root)> &beforeOpen = {});
+
+// The report of a kill test holds no fault, some kills found the change undone and (when
+// afters) some found it done.
+void expectWhole(const KillReport &report, bool afters = true);
 
 } // namespace testsupport
