@@ -4,8 +4,10 @@
 
 #include "data/dataset_registry.h"
 #include "platform/db/errors.h"
+#include "platform/db/file_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace cli {
@@ -104,7 +106,16 @@ int newDataSet(const QStringList &args, Console &console)
         console.out() << registry.createDataSet(name) << '\n';
     } catch (const db::DbError &e) {
         console.error(e.message());
-        // Only folders left empty go: another program may have started to use the new root.
+        // Only a root left empty goes, with the folders made for it: a registry lock file tried
+        // on it is not a content unless another program holds it (then the root is in use).
+        if (!madeFolders.isEmpty()) {
+            const QDir made(madeFolders.first());
+            const QString lock = made.filePath(data::DatasetRegistry::lockFileName());
+            if (made.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) ==
+                    QStringList{data::DatasetRegistry::lockFileName()} &&
+                !db::FileLock::heldByOther(lock))
+                QFile::remove(lock);
+        }
         for (const QString &f : std::as_const(madeFolders))
             if (!QDir().rmdir(f)) break;
         return kExitFailed;

@@ -209,6 +209,21 @@ TEST_F(RobustCli, NewKilledAtManyPointsLeavesNothingOrAWholeDataSet)
     EXPECT_EQ(finish(*list).exitCode, 0);
 }
 
+// A data root that did not exist, on a share without byte-range locks: "new" is refused naming
+// the lock file and leaves no folder behind.
+TEST_F(RobustCli, ARefusedNewLeavesNoEmptyDataRoot)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELORAD_LOCK_SPY_LIB));
+    env.insert(QStringLiteral("VELORAD_LOCK_REFUSE"), QStringLiteral("1"));
+    const QString parent = root.file(QStringLiteral("sdileni"));
+    auto p = start({QStringLiteral("new"), QStringLiteral("--data-root"), parent + QStringLiteral("/firma/data"), QStringLiteral("Nová")}, env);
+    const Finished f = finish(*p);
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_TRUE(f.err.contains(QStringLiteral("Registr.lck"))) << f.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(parent));
+}
+
 // The table files are used without any byte-range lock of the database engine (network
 // shares cannot carry its lock upgrades); the only locks are on the program's lock files.
 TEST_F(RobustCli, NoByteRangeLockOnAnyTableFile)

@@ -1,8 +1,11 @@
 /* A spy preloaded into a program under test: it records every byte-range lock request
  * (fcntl F_SETLK, F_SETLKW and their open-file-description forms) with the file it names, in
- * the file the environment variable VELORAD_LOCK_SPY names, one "type path" line per call. */
+ * the file the environment variable VELORAD_LOCK_SPY names, one "type path" line per call.
+ * With VELORAD_LOCK_REFUSE set it refuses every such request as a share without byte-range
+ * locks does (ENOLCK). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -10,14 +13,25 @@
 #include <string.h>
 #include <unistd.h>
 
+static int isLockRequest(int cmd)
+{
+    return cmd == F_SETLK || cmd == F_SETLKW
+#ifdef F_OFD_SETLK
+        || cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW
+#endif
+        ;
+}
+
+static int refused(int cmd)
+{
+    if (!isLockRequest(cmd) || !getenv("VELORAD_LOCK_REFUSE")) return 0;
+    errno = ENOLCK;
+    return 1;
+}
+
 static void note(int fd, int cmd, void *arg)
 {
-    if (cmd != F_SETLK && cmd != F_SETLKW
-#ifdef F_OFD_SETLK
-        && cmd != F_OFD_SETLK && cmd != F_OFD_SETLKW
-#endif
-    )
-        return;
+    if (!isLockRequest(cmd)) return;
     const char *log = getenv("VELORAD_LOCK_SPY");
     if (!log || !arg) return;
     char link[64], path[4096];
@@ -45,6 +59,7 @@ int fcntl(int fd, int cmd, ...)
     void *arg = va_arg(ap, void *);
     va_end(ap);
     note(fd, cmd, arg);
+    if (refused(cmd)) return -1;
     return real(fd, cmd, arg);
 }
 
@@ -58,5 +73,6 @@ int fcntl64(int fd, int cmd, ...)
     void *arg = va_arg(ap, void *);
     va_end(ap);
     note(fd, cmd, arg);
+    if (refused(cmd)) return -1;
     return real(fd, cmd, arg);
 }
