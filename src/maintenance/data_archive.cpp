@@ -60,8 +60,9 @@ void rebuildAll(data::TDM1 &dm, const QStringList &tables)
         if (auto *t = dynamic_cast<db::Table *>(dm.datasetByName(name))) RebuildIndexes(*t);
 }
 
-// Finishes what a killed change left in a data set's folder (held by this program); the
-// message when a journal remains that cannot be rolled back, else empty.
+// Finishes what a killed change left in a data set's folder (held by this program): files are
+// never packed or swapped beside a journal. The message when one cannot be rolled back, else
+// empty.
 QString unfinishedChange(const QString &folder)
 {
     try {
@@ -69,10 +70,7 @@ QString unfinishedChange(const QString &folder)
     } catch (const db::DbError &e) {
         return e.message();
     }
-    const QStringList left = db::unresolvedJournals(folder);
-    if (left.isEmpty()) return {};
-    return QStringLiteral("Ve složce %1 zůstala nedokončená změna (%2), kterou nelze vrátit; data nebyla čtena ani měněna.")
-        .arg(QDir::toNativeSeparators(folder), left.join(QStringLiteral(", ")));
+    return {};
 }
 
 // Removes the engine's journal files of a table file.
@@ -92,7 +90,6 @@ public:
         m_table.setExclusive(true);
     }
     ~ExclusiveHold() { release(); }
-    bool taken() const { return m_taken; }
     // False when another program has the data set open.
     bool take()
     {
@@ -102,12 +99,12 @@ public:
             m_table.setTableName(f.chopped(3));
             try {
                 m_table.open();
-                return m_taken = true;
+                return true;
             } catch (const db::DbError &e) {
-                if (e.code() == db::ErrBusy) return m_taken = false;
+                if (e.code() == db::ErrBusy) return false;
             }
         }
-        return m_taken = true;   // no table to hold: nothing another program could be using
+        return true;   // no table to hold: nothing another program could be using
     }
     void release()
     {
@@ -118,7 +115,6 @@ public:
     }
 
 private:
-    bool m_taken = false;
     db::Database m_database;
     db::Table m_table{QStringLiteral("Udrzba")};
 };
@@ -297,12 +293,9 @@ BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QStri
         dm.closeDataSet();
         rebuildAll(dm, tables);
         ExclusiveHold hold(place.path());
-        QString unfinished;
-        if (hold.take()) unfinished = unfinishedChange(place.path());
-        if (!hold.taken()) {
+        if (!hold.take()) {
             outcome.refusal = data::DatasetRegistry::busyMessage();
-        } else if (!unfinished.isEmpty()) {
-            // A table file is never packed beside a change it cannot finish.
+        } else if (const QString unfinished = unfinishedChange(place.path()); !unfinished.isEmpty()) {
             outcome.refusal = unfinished;
         } else {
             const QFileInfo target(archivePath);

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <csignal>
-#include <cstring>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +31,6 @@ struct CountingFile {
 
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_counting;
-sqlite3_io_methods g_io;
 int g_killAt = -1;
 bool g_killAtFirstDeletion = false;
 bool g_failWrites = false;
@@ -80,6 +78,11 @@ int ioControl(sqlite3_file *f, int op, void *arg) { return realOf(f)->pMethods->
 int ioSectorSize(sqlite3_file *f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
 int ioDevice(sqlite3_file *f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
 
+// Version 1 of the file methods: no shared memory or memory mapping (never used by the table files).
+const sqlite3_io_methods g_io = {1,        ioClose,  ioRead,          ioWrite,   ioTruncate,   ioSync,   ioFileSize,
+                                 ioLock,   ioUnlock, ioCheckReserved, ioControl, ioSectorSize, ioDevice, nullptr,
+                                 nullptr,  nullptr,  nullptr,         nullptr,   nullptr};
+
 int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     auto *cf = reinterpret_cast<CountingFile *>(file);
@@ -113,20 +116,6 @@ void armCommitKill(int killAt, CountFrom from)
     g_counting.szOsFile = int(sizeof(CountingFile)) + g_real->szOsFile;
     g_counting.xOpen = vfsOpen;
     g_counting.xDelete = vfsDelete;
-    std::memset(&g_io, 0, sizeof g_io);
-    g_io.iVersion = 1;
-    g_io.xClose = ioClose;
-    g_io.xRead = ioRead;
-    g_io.xWrite = ioWrite;
-    g_io.xTruncate = ioTruncate;
-    g_io.xSync = ioSync;
-    g_io.xFileSize = ioFileSize;
-    g_io.xLock = ioLock;
-    g_io.xUnlock = ioUnlock;
-    g_io.xCheckReservedLock = ioCheckReserved;
-    g_io.xFileControl = ioControl;
-    g_io.xSectorSize = ioSectorSize;
-    g_io.xDeviceCharacteristics = ioDevice;
     // The program opens its table files by the layer's name: the counting one takes it over.
     sqlite3_vfs_unregister(g_real);
     sqlite3_vfs_register(&g_counting, 0);
@@ -228,7 +217,9 @@ void expectWhole(const KillReport &report, bool afters)
 {
     EXPECT_TRUE(report.faults.isEmpty()) << report.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(report.befores, 0);
-    if (afters) EXPECT_GT(report.afters, 0);
+    if (afters) {
+        EXPECT_GT(report.afters, 0);
+    }
 }
 
 KillReport killAtEachStep(const QString &root, const QString &folder, const QStringList &tables,

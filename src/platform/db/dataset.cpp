@@ -1285,6 +1285,28 @@ void Table::setIndexFieldNames(const QString &fields)
     applyIndex();
 }
 
+namespace {
+
+// Takes a folder's lock for an opening. The first opening of the folder in this program
+// finishes whatever a killed program left unfinished in it before anything of it is read; when
+// that fails the lock is given back.
+LockResult lockFolderForOpening(const QString &folder)
+{
+    bool first = false;
+    const LockResult locked = folderlock::acquire(folder, &first);
+    if (locked == LockResult::Taken && first) {
+        try {
+            recoverFolder(folder);
+        } catch (...) {
+            folderlock::release(folder);
+            throw;
+        }
+    }
+    return locked;
+}
+
+} // namespace
+
 void Table::openFile()
 {
     if (m_tableName.isEmpty()) throw DbError(ErrTableMissing, QStringLiteral("%1: není určena tabulka.").arg(objectName()));
@@ -1293,17 +1315,13 @@ void Table::openFile()
         throw DbError(ErrTableMissing, QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)));
     const QString folder = QFileInfo(path).absolutePath();
     m_holdsFolder = !m_database || m_database->folderLock();
-    bool firstOfFolder = false;
     if (m_holdsFolder) {
-        const LockResult locked = folderlock::acquire(folder, &firstOfFolder);
+        const LockResult locked = lockFolderForOpening(folder);
         if (locked == LockResult::Busy)
             throw DbError(ErrBusy, QStringLiteral("Tabulka %1 je používána jiným uživatelem.").arg(sqlTableName()));
         if (locked != LockResult::Taken) throw DbError(ErrLock, lockFailureMessage(locked, folderlock::lockFilePath(folder)));
     }
     try {
-        // The first table of a folder this program opens: whatever a killed program left
-        // unfinished in the folder is finished before anything of it is read.
-        if (firstOfFolder) recoverFolder(folder);
         const TableDef schema = readTableSchema(path, sqlTableName());
         if (!m_declaredFields) {
             addFields(schema.fields);
@@ -1472,11 +1490,13 @@ int Table::rebuildIndexes()
     const QString path = filePath();
     if (!QFileInfo::exists(path)) return ErrTableMissing;
     const QString folder = QFileInfo(path).absolutePath();
-    bool firstOfFolder = false;
-    if (folderlock::acquire(folder, &firstOfFolder) != LockResult::Taken) return ErrNotExclusive;
+    try {
+        if (lockFolderForOpening(folder) != LockResult::Taken) return ErrNotExclusive;
+    } catch (const DbError &e) {
+        return e.code();
+    }
     int result = 0;
     try {
-        if (firstOfFolder) recoverFolder(folder);
         auto conn = m_conn ? m_conn : FileConnection::get(path);
         const QString table = sqlTableName();
         const TableDef def = m_hasDef ? m_def : readTableSchema(path, table);
