@@ -113,9 +113,10 @@ int runQrCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         data::TDM1 &dm = set.dm();
         const bool obligation = as == QLatin1String("obligation");
         db::Table &table = obligation ? dm.Mkd : dm.Mbz;
+        orders::QrFilled filled;
         try {
-            if (obligation) obligations::fillObligationFromQr(dm, payment);
-            else orders::fillPaymentFromQr(dm, payment);
+            if (obligation) filled = obligations::fillObligationFromQr(dm, payment);
+            else filled = orders::fillPaymentFromQr(dm, payment);
             if (!dryRun) table.post();
         } catch (const db::Abort &) {
             if (table.active() && table.isEditing()) table.cancel();
@@ -135,6 +136,7 @@ int runQrCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         out.flush();
         if (dryRun) table.cancel();
         for (const QString &m : set.messages) err << m << '\n';
+        for (const QString &m : filled.notes) err << m << '\n';
         err.flush();
     } catch (const db::DbError &e) {
         return fail(e.message(), kExitFailed);

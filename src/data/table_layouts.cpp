@@ -252,7 +252,7 @@ TableDef makeMtt()
                             text("Nah", 49),
                             integer("Pcc1", -kObligation, kObligation),
                             integer("Pcc2", -kObligation, kObligation),
-                            integer("Pcc"),
+                            integer("Pcc", QStringLiteral("Číslování závazků")),
                             date("D"),
                             boolean("Banka"),
                             boolean("Za1"),
@@ -446,7 +446,7 @@ TableDef makeMkd()
     const QString ca = QStringLiteral("Částka");
     return table("Mkd",
                  {
-                     integer("Pcc", -kObligation, kObligation),
+                     integer("Pcc", -kObligation, kObligation, QStringLiteral("Pořadové číslo závazku")),
                      text("Vs", 11),
                      text("Na", 49),
                      amount("Ca", kAmount, ca),

@@ -138,7 +138,8 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
         return QVariant(trimmed);
     }
     case K::Date: {
-        if (trimmed.isEmpty() || raw == kBlankDate) {
+        // Blank, also when the line was cut after the dots of an empty date ("  .  .").
+        if (trimmed.isEmpty() || kBlankDate.startsWith(chopBlanks(raw))) {
             switch (c.noDate) {
             case DosNoDate::FirstOfJanuary: return QVariant(QDate(today.year(), 1, 1));
             case DosNoDate::LastOfDecember: return QVariant(QDate(today.year(), 12, 31));
@@ -146,7 +147,8 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
             }
             return {};
         }
-        static const QRegularExpression shape(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.[0-9]{2,4}$"));
+        // A year of two or four digits: three are a date cut short, not a date.
+        static const QRegularExpression shape(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]{2}|[0-9]{4})$"));
         const QDate d = shape.match(trimmed).hasMatch() ? db::parseDate(trimmed) : QDate();
         if (!d.isValid())
             throw std::invalid_argument(QStringLiteral("v údaji %1 není platné datum, ale „%2“").arg(where, trimmed).toStdString());
@@ -253,18 +255,10 @@ std::vector<DosRecord> parseDosFile(const DosLayout &layout, const QByteArray &b
                                          .arg(i + 1));
         }
         const QString line = codepage::toUnicode(codepage::CodePage::Dos852, bytesOfLine);
-        const int length = int(line.size());
         DosRecord record;
         record.line = lineNo;
         record.values.reserve(layout.columns.size());
         for (const DosColumn &c : layout.columns) {
-            // Text and flags beyond the end of a line read as empty; a number or a date that the
-            // line does not hold whole has been cut off (a right-aligned amount loses its digits).
-            if ((c.kind == K::Integer || c.kind == K::Amount || c.kind == K::Date) && length < c.last)
-                throw DosImportError(fileName, lineNo,
-                                     QStringLiteral("řádek je kratší než záznam, končí ve sloupci %1 před koncem údaje %2 (%3)")
-                                         .arg(length)
-                                         .arg(QLatin1String(c.field), columnsText(c)));
             try {
                 record.values.push_back(readColumn(c, line, today));
             } catch (const std::invalid_argument &e) {

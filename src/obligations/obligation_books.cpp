@@ -5,6 +5,8 @@
 #include "orders/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/field.h"
+#include "platform/db/formats.h"
 
 namespace obligations {
 
@@ -16,6 +18,19 @@ void prepareNumbering(data::TDM1 &dm)
     dm.Mkd.setIndexName(QString());
     dm.Mkd.refresh();
     dm.Mkd.last();
+}
+
+void checkNextNumber(const data::TDM1 &dm, const QString &typed)
+{
+    const db::Field &next = *dm.MttPcc;
+    const QVariant value = next.convert(typed);   // not a whole number: the field's own refusal
+    if (value.isNull()) return;
+    const db::Field &number = *dm.MkdPcc;
+    const double v = value.toDouble();
+    if (v < number.minValue() || v > number.maxValue())
+        throw db::DbError(db::ErrInvalidValue, QStringLiteral("%1 není platná hodnota pro pole '%2'. Povolený rozsah je od %3 do %4")
+                                                   .arg(db::formatG(v), next.displayLabel(), db::formatG(number.minValue()),
+                                                        db::formatG(number.maxValue())));
 }
 
 void finishNumbering(data::TDM1 &dm)

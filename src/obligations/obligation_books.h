@@ -16,6 +16,10 @@ namespace obligations {
 // The numbering window opens: with the counters suspended, Mkd in Pcc order on its last
 // obligation (the highest number stored), Mtt refreshed and in edit.
 void prepareNumbering(data::TDM1 &dm);
+// A number typed as the next one: refused (db::DbError, the range message of the number
+// field) when no obligation could be stored with it, so that the next new obligation can
+// always be made.
+void checkNextNumber(const data::TDM1 &dm, const QString &typed);
 // The numbering window closes: Mtt posted when edited (a refusal is thrown), reopened, Mkd on
 // its first obligation.
 void finishNumbering(data::TDM1 &dm);

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace obligations {
@@ -47,6 +48,10 @@ TEdhForm::TEdhForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     DBEditPcc->setObjectName(QStringLiteral("DBEditPcc"));
     DBEditPcc->setFixedWidth(digit * 10 + 12);
     ui::setHint(DBEditPcc, QStringLiteral("Pořadové číslo závazků - číslo, od kterého chcete pokračovat (F1)"));
+    DBEditPcc->storeInstead = [this](const QString &typed) {
+        checkNextNumber(m_dm, typed);
+        return false;
+    };
     DBEditPcc1 = new ui::TDBEditz(&m_dm.MkdSource, QStringLiteral("Pcc"), GroupBox1);
     DBEditPcc1->setObjectName(QStringLiteral("DBEditPcc1"));
     DBEditPcc1->setReadOnly(true);
@@ -81,7 +86,15 @@ TEdhForm::~TEdhForm() = default;
 void TEdhForm::done(int result)
 {
     if (m_closing) return;
-    if (!ui::storePendingEdits(this)) return;
+    if (!ui::storePendingEdits(this)) {
+        // The refusal was shown; the stored number comes back into the field, so that the
+        // window closes with it next time and never with a number the book cannot take.
+        DBEditPcc->reset();
+        DBEditPcc->setFocus(Qt::OtherFocusReason);
+        // Selected once the message box has given the focus back, ready to be typed over.
+        QTimer::singleShot(0, DBEditPcc, [this]() { DBEditPcc->selectAll(); });
+        return;
+    }
     m_closing = true;
     try {
         finishNumbering(m_dm);

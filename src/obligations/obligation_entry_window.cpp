@@ -653,12 +653,46 @@ void ObligationEntryForm::showSaveMenu()
 void ObligationEntryForm::nextRecord()
 {
     if (m_kind != Kind::Periodic) guarded([this]() { TabMkd1(m_dm); });
-    guarded([this]() { UvodniNastaveni(m_dm); });
+    if (!startNewRecord()) return;
     {
         FlagOn moving(m_programMove);
         DBEditPcc->setFocus(Qt::OtherFocusReason);
     }
     Nastaveni1();
+}
+
+// The window edits new obligations only. When the table cannot make one (the next number
+// is out of the book's range, say), the user is told so and the window closes with nothing in
+// edit: its controls would otherwise sit on a stored obligation, and what is typed next
+// would overwrite it.
+bool ObligationEntryForm::startNewRecord()
+{
+    QString reason;
+    try {
+        UvodniNastaveni(m_dm);
+    } catch (const db::DbError &e) {
+        reason = e.message();
+    } catch (const db::Abort &) {
+    }
+    if (m_dm.Mkd.state() == db::DatasetState::Insert) {
+        // Made, but a default after it was refused: the record is new, the window goes on.
+        if (!reason.isEmpty()) ui::Msg::error(reason, this);
+        return true;
+    }
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) w->setEnabled(false);
+    const QString text = QStringLiteral("Nový závazek nelze založit.%1\nDalší pořadové číslo nastavte v „Číslování v knize závazků“.")
+                             .arg(reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+    // Told over the main window once this one is gone, so that no stored obligation stands
+    // behind the message under the caption of a new one.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text]() {
+            hide();
+            ui::Msg::error(text, parentWidget());
+            reject();
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void ObligationEntryForm::saveRecord()
@@ -689,7 +723,7 @@ void ObligationEntryForm::showEvent(QShowEvent *e)
     if (m_kind == Kind::Paying) return;
     if (m_dm.Mkd.active()) {
         if (m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
-        guarded([this]() { UvodniNastaveni(m_dm); });
+        if (!startNewRecord()) return;
     }
     {
         FlagOn moving(m_programMove);

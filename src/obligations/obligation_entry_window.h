@@ -129,6 +129,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     // Appends the next obligation and puts the focus on its number.
     void nextRecord();
+    bool startNewRecord();
 
     // The window's own keys, before its controls see them; true when handled.
     virtual bool previewKey(QKeyEvent &e);

@@ -7,6 +7,7 @@
 #include "orders/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/formats.h"
 
 #include <vector>
 
@@ -65,14 +66,20 @@ void writeHandOverDates(data::TDM1 &dm, const std::vector<HandOver> &changes)
     }
 }
 
-// One new payee record per ticked obligation, in the book's order.
-int copyTicked(data::TDM1 &dm)
+// One new payee record per ticked obligation, in the book's order. An obligation with nothing
+// to pay (an amount to pay of zero or less, as an overpaid one has) makes no payment: it is
+// named in `leftOut` instead.
+int copyTicked(data::TDM1 &dm, QStringList &leftOut)
 {
     openQuery(dm, QStringLiteral("Select * from Mkd where Aa = True"));
     db::Query &q = dm.MkdQr;
     db::Table &mbz = dm.Mbz;
     int copied = 0;
     for (q.first(); !q.eof(); q.next()) {
+        if (db::toHundredths(dm.MkdQrCaz->asFloat()) <= 0) {
+            leftOut << obligationName(dm);
+            continue;
+        }
         try {
             mbz.append();
             dm.MbzNa->setValue(dm.MkdQrNa->value());
@@ -109,6 +116,12 @@ int copyTicked(data::TDM1 &dm)
 } // namespace
 
 QDate handOverDate(const QDate &d1, int ownAccountDays) { return data::stepBack(d1, ownAccountDays); }
+
+QString leftOutText(const QStringList &leftOut)
+{
+    return QStringLiteral("Závazky bez částky k úhradě (nula nebo přeplaceno) nebyly přeneseny do příkazů: %1.")
+        .arg(leftOut.join(QStringLiteral(", ")));
+}
 
 TransferResult moveObligationsIntoOrders(data::TDM1 &dm)
 {
@@ -149,7 +162,7 @@ TransferResult moveObligationsIntoOrders(data::TDM1 &dm)
             writeHandOverDates(dm, changes);
             result.datesChanged = int(changes.size());
             // 4. The copy.
-            result.copied = copyTicked(dm);
+            result.copied = copyTicked(dm, result.leftOut);
             // 5. The ticks cleared on every obligation.
             db::Query &q = dm.MkdQr;
             q.close();

@@ -7,6 +7,7 @@
 // nor the records written with the ticks left (which would copy them twice).
 
 #include <QDate>
+#include <QStringList>
 
 namespace data {
 class TDM1;
@@ -22,7 +23,11 @@ QDate handOverDate(const QDate &d1, int ownAccountDays);
 struct TransferResult {
     int datesChanged = 0;   // obligations whose D3 was rewritten
     int copied = 0;         // new payee records
+    QStringList leftOut;    // ticked obligations with nothing to pay: number (name)
 };
+
+// "Závazky bez částky k úhradě (nula nebo přeplaceno) nebyly přeneseny do příkazů: 7 (Alfa)."
+QString leftOutText(const QStringList &leftOut);
 
 // The transfer after the question was answered Yes. On a database failure nothing is changed
 // (db::DbError thrown, its message in Czech naming the obligation); the tables are read again

@@ -15,8 +15,9 @@ void Opa1(data::TDM1 &dm, QWidget *parent)
 {
     if (!ui::Msg::confirm(QStringLiteral("Přenést do příkazů do banky ?"), parent)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    TransferResult result;
     try {
-        moveObligationsIntoOrders(dm);
+        result = moveObligationsIntoOrders(dm);
     } catch (const db::DbError &e) {
         QApplication::restoreOverrideCursor();
         ui::Msg::error(e.message(), parent);
@@ -26,6 +27,7 @@ void Opa1(data::TDM1 &dm, QWidget *parent)
         return;
     }
     QApplication::restoreOverrideCursor();
+    if (!result.leftOut.isEmpty()) ui::Msg::information(leftOutText(result.leftOut), parent);
     print::VyberTisku1(dm, 1, parent, true);
 }
 

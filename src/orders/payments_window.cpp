@@ -137,6 +137,7 @@ void TEbz2Form::takeQrPayment(const QrPayment &payment)
     QrFilled filled;
     if (!guarded([&]() { filled = fillPaymentFromQr(m_dm, payment); })) return;
     rememberValues();
+    if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
     showCounter();
     // The focus goes to the first thing left to the user: the own account, the name, the
     // amount, the due date; with everything there, to the amount to check.

@@ -61,7 +61,20 @@ QrFilled fillPaymentFromQr(data::TDM1 &dm, const QrPayment &p)
     dm.MbzSs->setAsString(p.specificSymbol);
     if (p.amount) dm.MbzCa->setAsFloat(*p.amount);
     dm.MbzO4->setAsBoolean(true);
-    if (dm.Modf.active() && dm.ModfBupp->asBoolean() && !p.message.isEmpty()) dm.MbzUpp->setAsString(p.message);
+    if (!p.message.isEmpty()) {
+        // The message for the payee rides in the payer's data, also while the settings hide
+        // them; the user hears when it is not printed and sent, or shortened to fit.
+        dm.MbzUpp->setAsString(p.message);
+        const QString kept = dm.MbzUpp->asString();
+        if (kept != p.message)
+            filled.notes << QStringLiteral("Zpráva z QR Platby má více než %1 znaků; v údajích pro potřebu příkazce je uloženo jen „%2“.")
+                                .arg(dm.MbzUpp->size())
+                                .arg(kept);
+        if (!(dm.Modf.active() && dm.ModfBupp->asBoolean()))
+            filled.notes << QStringLiteral("Zpráva z QR Platby „%1“ je uložena v údajích pro potřebu příkazce, které se podle "
+                                           "nastavení programu netisknou ani neposílají do banky.")
+                                .arg(kept);
+    }
     if (p.dueDate.isValid()) {
         try {
             dm.MbzD1->setAsDate(p.dueDate);

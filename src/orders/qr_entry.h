@@ -17,6 +17,7 @@ struct QrFilled {
     QString name;              // the name given (a payee or supplier found by the account, or RN)
     bool nameFound = false;    // the name came from a payee or supplier already known by the account
     bool dueDateRefused = false; // the rules refused the due date (a weekend while a window is open)
+    QStringList notes;         // what of the code the payment keeps otherwise than it came, for the user
 };
 
 // The bank name for a bank code from the list of bank codes, without the legal form and short

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -158,6 +159,13 @@ TPrevForm::TPrevForm(QWidget *parent) : QDialog(parent)
     connect(m_fullSize, &QToolButton::clicked, this, [this] { setZoom(100); });
     connect(m_pageWidth, &QToolButton::clicked, this, &TPrevForm::fitToWidth);
     connect(m_zoomBox, &QComboBox::editTextChanged, this, &TPrevForm::zoomTyped);
+    // Typing ends with Enter, a choice from the list or leaving the box: the zoom shown is kept.
+    auto typed = [this] {
+        m_zoomBeforeTyping = m_zoom;
+        writeZoomBox();
+    };
+    connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, typed);
+    connect(m_zoomBox, &QComboBox::activated, this, typed);
     connect(m_first, &QToolButton::clicked, this, [this] { browse(PreviewBrowser::First); });
     connect(m_prior, &QToolButton::clicked, this, [this] { browse(PreviewBrowser::Prior); });
     connect(m_next, &QToolButton::clicked, this, [this] { browse(PreviewBrowser::Next); });
@@ -269,7 +277,14 @@ void TPrevForm::zoomTyped(const QString &text)
         scrollToTopLeft();
         break;
     case ZoomEntry::OutOfRange:
+        // "800" typed key by key has shown 8 % and 80 % on the way: the zoom from before the
+        // typing comes back, not the last step of it.
+        m_zoom = m_zoomBeforeTyping;
+        m_view->updateSize();
+        writeZoomBox();
         ui::Msg::information(QStringLiteral("Číslo může být maximálně 500."), this);
+        // Selected once the message has given the focus back, ready to be typed over.
+        QTimer::singleShot(0, m_zoomBox, [this] { m_zoomBox->lineEdit()->selectAll(); });
         break;
     case ZoomEntry::Ignore: break;
     }
@@ -284,6 +299,7 @@ void TPrevForm::writeZoomBox()
 void TPrevForm::setZoom(int percent)
 {
     m_zoom = std::clamp(percent, 1, kMaxZoom);
+    m_zoomBeforeTyping = m_zoom;
     m_view->updateSize();
     writeZoomBox();
 }

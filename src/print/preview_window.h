@@ -126,6 +126,7 @@ private:
     int m_printRuns = 1;
     int m_page = 0;
     int m_zoom = 100;
+    int m_zoomBeforeTyping = 100;   // what a refused number in the zoom box goes back to
     bool m_printed = false;
     SettingsStore *m_settings = nullptr;
     TTiskInfoForm *m_progress = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/report/report_engine.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -148,6 +149,45 @@ private:
     std::vector<db::Field *> m_fields;
 };
 
+// A collective order carries one kind of order. Payments and collections of one run go on
+// separate forms, payments first, each with its own heading and its own total: a collection
+// added into the total of a payment order would be paid instead of collected. `select` narrows
+// the query to a kind by the condition it is given (empty: the whole selection). A run of one
+// kind keeps `wholeTotal`.
+report::Document runCollectiveForms(OrderReport &form, db::Query &query, db::Field &amount, const QString &wholeTotal,
+                                    const std::function<void(const QString &kind)> &select, db::Dataset &mtt,
+                                    const report::PageGeometry &geometry)
+{
+    struct Kind {
+        QString condition;
+        QString total;
+    };
+    std::vector<Kind> kinds;
+    for (const char *condition : {"Ik = False", "Ik = True"}) {
+        select(QString::fromLatin1(condition));
+        query.open();
+        qint64 hundredths = 0;
+        for (query.first(); !query.eof(); query.next()) hundredths += db::toHundredths(amount.asFloat());
+        if (!query.isEmpty()) kinds.push_back({QString::fromLatin1(condition), db::formatFloat(db::fromHundredths(hundredths), QStringLiteral("0.00"))});
+        query.close();
+    }
+    if (kinds.size() < 2) kinds = {{QString(), wholeTotal}};
+    report::Document whole;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        select(kinds[i].condition);
+        query.open();
+        if (form.QRLabelCa) form.QRLabelCa->text = kinds[i].total;
+        report::DatasetReportData rows(&query);
+        rows.addDataset(QStringLiteral("Mtt"), &mtt);
+        report::Document one = report::runReport(form, &rows, geometry);
+        query.close();
+        if (i == 0) whole = std::move(one);
+        else whole.append(one);
+    }
+    select(QString());
+    return whole;
+}
+
 void copiesOf(data::TDM1 &dm, PrintOutput &out)
 {
     const int copies = std::max<qint64>(1, dm.MttKop->asInteger());
@@ -211,6 +251,15 @@ PrintOutput printOrders(data::TDM1 &dm, int node, const PrintOptions &options, c
     out.bold = options.bold || (out.faxCodeShown && options.faxBold);
     finishLayout(dm, *form, out.bold);
 
+    if (form->collective()) {
+        const QString run = dm.MbzQr.sql();
+        out.document = runCollectiveForms(*form, dm.MbzQr, *dm.MbzQrCa, rules.total,
+                                          [&dm, &run](const QString &kind) {
+                                              dm.MbzQr.setSql(kind.isEmpty() ? run : run + QStringLiteral(" and ") + kind);
+                                          },
+                                          dm.Mtt, geometry);
+        return out;
+    }
     report::DatasetReportData rows(&dm.MbzQr);
     rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
     out.document = report::runReport(*form, &rows, geometry);
@@ -351,6 +400,15 @@ PrintOutput printTransferredOrder(data::TDM1 &dm, const PrintOptions &options, c
     applyOrderRules(*form, rules);
     finishLayout(dm, *form, out.bold);
 
+    if (form->collective()) {
+        out.document = runCollectiveForms(*form, dm.PbzQr, *dm.PbzQrCa, rules.total,
+                                          [&dm](const QString &kind) {
+                                              dm.PbzQr.setSql(QStringLiteral("Select * From Pbz where Cislo = :cislo%1 order by ID")
+                                                                  .arg(kind.isEmpty() ? QString() : QStringLiteral(" and ") + kind));
+                                          },
+                                          dm.Mtt, geometry);
+        return out;
+    }
     report::DatasetReportData rows(&dm.PbzQr);
     rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
     out.document = report::runReport(*form, &rows, geometry);

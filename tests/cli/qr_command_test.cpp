@@ -102,6 +102,14 @@ TEST_F(QrCommand, OfSeveralCodesTheOneNamedIsStoredAsAOneOffPayment)
     EXPECT_EQ(value("Mbz", "SELECT count(*) || ' ' || Na || ' ' || Cu || '/' || Kb || ' ' || Ca || ' ' || Vs || ' ' || O4 "
                            "FROM Mbz"),
               QStringLiteral("1 Gama 1265098001/5500 48050 777 1"));
+
+    // A message for the payee rides in the payer's data, which a new company does not print:
+    // kept, and said.
+    r = qr(pdf, {"--as", "payment", "--code", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Zpráva z QR Platby „Faktura 2024001 – střecha“ je uložena v údajích pro potřebu příkazce, "
+                                    "které se podle nastavení programu netisknou ani neposílají do banky.\n"));
+    EXPECT_EQ(value("Mbz", "SELECT Upp FROM Mbz WHERE Vs = '2024001'"), QStringLiteral("Faktura 2024001 – střecha"));
 }
 
 TEST_F(QrCommand, CodesThatCannotBeStoredChangeNothing)

@@ -203,7 +203,7 @@ TEST_F(DosImport, ABadLineLeavesNothingAndNamesFileAndLine)
     } cases[] = {
         {"duplicate_number", "Mkd.txt", 3, "Závazek s pořadovým číslem 42 již existuje."},
         {"letters_in_amount", "Mkd.txt", 2, "v údaji Ca (sloupce 67–80) není číslo s desetinnou tečkou, ale „25O000.0“"},
-        {"cut_line", "Mkd.txt", 3, "řádek je kratší než záznam, končí ve sloupci 75 před koncem údaje Ca (sloupce 67–80)"},
+        {"cut_date", "Mkf.txt", 2, "v údaji Dv (sloupce 111–120) není platné datum, ale „15.03.199“"},
         {"bad_date", "Mkf.txt", 2, "v údaji Dv (sloupce 111–120) není platné datum, ale „31.02.1999“"},
         {"out_of_range", "Mbzp.txt", 2, "5000 není platná hodnota pro pole 'Číslo'. Povolený rozsah je od -999 do 999"},
         {"utf8_text", "Mbz.txt", 1, "řádek obsahuje znak, který není textem v kódu 852 (bajt 0xC3 ve sloupci 2)"},
@@ -259,6 +259,26 @@ TEST(DosLines, NoDateDefaultsAmountsAndLongLines)
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].values[4].toString(), QStringLiteral("1234.50")); // Ca, converted with "." by the field
     EXPECT_FALSE(orders[0].values[5].isValid());                          // Dv: no date
+
+    // Lines whose trailing blanks an editor trimmed: a range beyond the end reads as empty or
+    // shorter text, an empty date cut after its dots is no date, a number is read as far as
+    // the line goes.
+    struct Trimmed {
+        int length;
+        const char *ca;
+        bool dv;
+    } trimmed[] = {{116, "1234.50", false}, {105, "1234.5", false}, {96, "", false}, {120, "1234.50", true}};
+    QByteArray whole(245, ' ');
+    whole.replace(96, 14, "   1234.50    ");
+    whole.replace(110, 10, "  .  .    ");
+    for (const Trimmed &t : trimmed) {
+        QByteArray line = whole.left(t.length);
+        if (t.dv) line.replace(110, 10, "15.03.1999");
+        const auto read = maintenance::parseDosFile(layouts[2], line + "\r\n", today);
+        ASSERT_EQ(read.size(), 1u) << t.length;
+        EXPECT_EQ(read[0].values[4].toString(), QString::fromLatin1(t.ca)) << t.length;
+        EXPECT_EQ(read[0].values[5].toDate(), t.dv ? QDate(1999, 3, 15) : QDate()) << t.length;
+    }
 }
 
 TEST_F(DosImport, ASecondConversionFindsNoFilesAndCreatesNothing)

@@ -98,6 +98,64 @@ TEST_F(BooksTest, TheNumberingWindowShowsTheLastNumberAndSetsTheNext)
     dm.Mkd.cancel();
 }
 
+TEST_F(BooksTest, ANumberTheBookCannotHoldIsRefusedAndNoNewEntryEverEditsAStoredObligation)
+{
+    const int paid = obligation({.name = "Uhrazený", .amount = 500, .paid = 500, .vs = "111"});
+    const qint64 next = paid + 1;
+    // The reported keys: a year-prefixed number typed, then Esc. Refused with the range
+    // message, the stored number back in the field; Esc again closes with it.
+    bool openAfterRefusal = false;
+    QString shownAfterRefusal;
+    ModalAnswers answers([&](QDialog *w) {
+        auto *f = qobject_cast<obligations::TEdhForm *>(w);
+        ASSERT_TRUE(f);
+        f->DBEditPcc->setFocus();
+        typeOver(QStringLiteral("2026001"));
+        ui::pressKey(Qt::Key_Escape);
+        openAfterRefusal = f->isVisible();
+        shownAfterRefusal = f->DBEditPcc->text();
+        ui::pressKey(Qt::Key_Escape);
+    });
+    obligations::slovnvknizezvazk1Click(dm);
+    settle();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(shownAfterRefusal, QString::number(next));
+    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral(
+                               "2026001 není platná hodnota pro pole 'Číslování závazků'. Povolený rozsah je od -99999 do 99999")});
+    dm.Mtt.refresh();
+    EXPECT_EQ(dm.MttPcc->asInteger(), next);
+
+    // A next number the book cannot take all the same (after obligation 99999, or stored so by
+    // an older version): the entry windows say so and close, nothing in edit, and keys typed
+    // into them reach no stored obligation.
+    dm.Mtt.edit();
+    dm.MttPcc->setAsInteger(100000);
+    dm.Mtt.post();
+    for (const bool directDebit : {false, true}) {
+        const qsizetype before = msg.texts().size();
+        std::unique_ptr<obligations::ObligationEntryForm> form;
+        if (directDebit) form = std::make_unique<obligations::TEkdiForm>(dm);
+        else form = std::make_unique<obligations::TEkduForm>(dm);
+        showActive(form.get());
+        EXPECT_NE(dm.Mkd.state(), db::DatasetState::Insert);
+        EXPECT_FALSE(form->DBEditVs->isEnabled());
+        settle();
+        const QStringList shown = msg.texts().mid(before);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Nový závazek nelze založit.\n100000 není platná hodnota"))) << shown[0].toStdString();
+        EXPECT_FALSE(form->isVisible());
+        ui::typeText(QStringLiteral("999"), form->DBEditVs);
+        ui::pressKey(Qt::Key_Tab, Qt::NoModifier, form->DBEditVs);
+        settle();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(dm.Mkd.isEditing());
+        form.reset();
+        ASSERT_TRUE(onObligation(paid));
+        EXPECT_EQ(dm.MkdVs->asString(), QStringLiteral("111"));
+        EXPECT_DOUBLE_EQ(dm.MkdCa->asFloat(), 500);
+    }
+}
+
 TEST_F(BooksTest, ThePurgeAsksTwiceAndDeletesBothBooksToTheDateKeepingDatelessRows)
 {
     books();

@@ -181,6 +181,28 @@ TEST_F(TransferTest, TickedObligationsBecomePayeesAndThePrintCentreOpensWithTheU
     EXPECT_EQ(payees(), 3);
 }
 
+TEST_F(TransferTest, ObligationsWithNothingToPayMakeNoPaymentAndAreNamed)
+{
+    // Overpaid (closing a run into the book left -20 to pay), nothing left to pay, and one to pay.
+    const int overpaid = obligation({.name = "Přeplacený", .amount = 100, .paid = 120, .due = QDate(2004, 3, 24)});
+    ASSERT_TRUE(onObligation(overpaid));
+    dm.Mkd.edit();
+    dm.MkdCaz->setAsFloat(-20);
+    dm.Mkd.post();
+    const int settled = obligation({.name = "Vyrovnaný", .amount = 100, .paid = 100, .toPay = 0, .due = QDate(2004, 3, 24)});
+    obligation({.name = "K úhradě", .amount = 300, .due = QDate(2004, 3, 24)});
+    transfer(ui::MsgAnswer::Yes);
+    const QString named = QStringLiteral("Závazky bez částky k úhradě (nula nebo přeplaceno) nebyly přeneseny do příkazů: "
+                                         "%1 (Přeplacený), %2 (Vyrovnaný).")
+                              .arg(overpaid)
+                              .arg(settled);
+    EXPECT_TRUE(msg.texts().contains(named)) << msg.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(payees(), 1);
+    dm.Mbz.first();
+    EXPECT_EQ(dm.MbzNa->asString(), QStringLiteral("K úhradě"));
+    EXPECT_DOUBLE_EQ(dm.MbzCa->asFloat(), 300);
+}
+
 TEST_F(TransferTest, AFailureHalfWayLeavesNeitherRecordsNorClearedTicks)
 {
     const int first = obligation({.name = "První", .due = QDate(2004, 3, 24)});

@@ -65,7 +65,9 @@ TEST_F(QrPaymentsTest, ADroppedInvoicePictureBecomesAOneOffPaymentToAKnownPayee)
     mime.setUrls({QUrl::fromLocalFile(file)});
     drop(form->DBEditNa, &mime);
     settle();
-    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
+    // The settings hide the payer's data: the message is kept in them all the same, and said.
+    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Zpráva z QR Platby „Nájem duben“ je uložena v údajích pro potřebu "
+                                                      "příkazce, které se podle nastavení programu netisknou ani neposílají do banky.")});
     ASSERT_EQ(dm.Mbz.state(), db::DatasetState::Insert);
     EXPECT_EQ(dm.MbzNa->asString(), QStringLiteral("Nájem kanceláře"));
     EXPECT_EQ(dm.MbzBa->asString(), QStringLiteral("Československá obchodní"));
@@ -76,14 +78,14 @@ TEST_F(QrPaymentsTest, ADroppedInvoicePictureBecomesAOneOffPaymentToAKnownPayee)
     EXPECT_DOUBLE_EQ(dm.MbzCa->asFloat(), 1250.5);
     EXPECT_EQ(dm.MbzD1->asDate(), QDate(2004, 3, 31));
     EXPECT_TRUE(dm.MbzO4->asBoolean()); // deleted once printed
-    EXPECT_TRUE(dm.MbzUpp->isNull());   // the message only while Bupp shows Upp
+    EXPECT_EQ(dm.MbzUpp->asString(), QStringLiteral("Nájem duben"));
     // Several own accounts: the one to pay from is the user's choice.
     EXPECT_EQ(focused(), form->DBEditPc);
     typeOver(QStringLiteral("2"));
     ui::pressKey(Qt::Key_Return);
     EXPECT_EQ(dm.MbzD3->asDate(), QDate(2004, 3, 26)); // three working days early
     ui::pressKey(Qt::Key_F9);
-    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(msg.shown().size(), 1u) << msg.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(dm.Mbz.state(), db::DatasetState::Browse);
     EXPECT_EQ(dm.Mbz.recordCount(), before + 1);
     EXPECT_EQ(dm.MbzCui->asString(), QStringLiteral("19-2"));
@@ -96,13 +98,17 @@ TEST_F(QrPaymentsTest, APastedTextWithTheMessageForThePayerAndAWeekendDueDate)
     setting(dm.ModfJu, true);
     open();
     QApplication::clipboard()->setText(
-        QStringLiteral("SPD*1.0*ACC:CZ5855000000001265098001*AM:480.50*DT:20040403*RN:Gama s.r.o.*MSG:Faktura 777*"));
+        QStringLiteral("SPD*1.0*ACC:CZ5855000000001265098001*AM:480.50*DT:20040403*RN:Gama s.r.o.*"
+                       "MSG:Faktura 777 za servis tiskáren v dubnu 2004*"));
     ui::pressKey(Qt::Key_V, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Datum splatnosti 03.04.2004 je sobota, opravte datum.")});
+    // Longer than the 35 characters the payer's data hold: kept shortened, and said.
+    EXPECT_EQ(msg.texts(), (QStringList{QStringLiteral("Datum splatnosti 03.04.2004 je sobota, opravte datum."),
+                                        QStringLiteral("Zpráva z QR Platby má více než 35 znaků; v údajích pro potřebu příkazce je "
+                                                       "uloženo jen „Faktura 777 za servis tiskáren v du“.")}));
     ASSERT_EQ(dm.Mbz.state(), db::DatasetState::Insert);
     EXPECT_EQ(dm.MbzNa->asString(), QStringLiteral("Gama s.r.o."));
-    EXPECT_EQ(dm.MbzUpp->asString(), QStringLiteral("Faktura 777"));
+    EXPECT_EQ(dm.MbzUpp->asString(), QStringLiteral("Faktura 777 za servis tiskáren v du"));
     EXPECT_TRUE(dm.MbzD1->isNull());
     EXPECT_EQ(focused(), form->DBEditD1);
 }

@@ -48,22 +48,21 @@ TEST_F(PrintRules, RunIsThePaymentsOfTheDateAndAccountNotLeftOut)
     EXPECT_TRUE(dm.MbzQrD1->displayFormat().isEmpty());
 }
 
-TEST_F(PrintRules, CaptionFollowsIkOfEachOrderOrOfTheFirstRowOfACollectiveOne)
+TEST_F(PrintRules, CaptionFollowsIkOfEachOrderAndACollectiveOrderKeepsPaymentsAndCollectionsApart)
 {
     struct Case {
         bool firstIk, secondIk;
         QStringList single;
-        QString collective;
     } cases[] = {
-        {false, true, {"PŘÍKAZ K ÚHRADĚ", "PŘÍKAZ K INKASU"}, "HROMADNÝ PŘÍKAZ K ÚHRADĚ"},
-        {true, false, {"PŘÍKAZ K INKASU", "PŘÍKAZ K ÚHRADĚ"}, "HROMADNÝ PŘÍKAZ K INKASU"},
+        {false, true, {"PŘÍKAZ K ÚHRADĚ", "PŘÍKAZ K INKASU"}},
+        {true, false, {"PŘÍKAZ K INKASU", "PŘÍKAZ K ÚHRADĚ"}},
     };
     for (const Case &c : cases) {
         dm.PrevodQr.setSql(QStringLiteral("Delete From Mbz"));
         dm.PrevodQr.execSql();
         dm.Mbz.refresh();
-        Payment first{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("0100"), QString(), 1, c.firstIk};
-        Payment second{QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("0100"), QString(), 2, c.secondIk};
+        Payment first{QStringLiteral("A"), QStringLiteral("111"), QStringLiteral("0100"), QString(), 1000, c.firstIk};
+        Payment second{QStringLiteral("B"), QStringLiteral("222"), QStringLiteral("0100"), QString(), 25, c.secondIk};
         addPayment(first);
         addPayment(second);
         QStringList captions;
@@ -74,12 +73,28 @@ TEST_F(PrintRules, CaptionFollowsIkOfEachOrderOrOfTheFirstRowOfACollectiveOne)
                 if (t.startsWith(QStringLiteral("PŘÍKAZ K"))) captions << t;
             EXPECT_EQ(captions, c.single) << node;
         }
-        for (int node : {5, 7}) {
-            const QStringList texts = textsOf(printNode(node).document);
-            EXPECT_TRUE(texts.contains(c.collective)) << node;
-            EXPECT_EQ(texts.filter(QStringLiteral("HROMADNÝ")).size(), 1) << node;
+        // Payments and collections of one run on forms of their own, payments first, each with
+        // its own rows and total: the collection is never added into what the bank pays.
+        const QString payment = c.firstIk ? QStringLiteral("222") : QStringLiteral("111");
+        const QString collection = c.firstIk ? QStringLiteral("111") : QStringLiteral("222");
+        const QString paymentTotal = c.firstIk ? QStringLiteral("25.00") : QStringLiteral("1000.00");
+        const QString collectionTotal = c.firstIk ? QStringLiteral("1000.00") : QStringLiteral("25.00");
+        for (int node : {5, 6, 7}) {
+            const report::Document doc = printNode(node).document;
+            ASSERT_EQ(doc.pageCount(), 2) << node;
+            const QStringList payments = textsOf(doc, 0), collections = textsOf(doc, 1);
+            EXPECT_EQ(payments.filter(QStringLiteral("HROMADNÝ")), QStringList{QStringLiteral("HROMADNÝ PŘÍKAZ K ÚHRADĚ")}) << node;
+            EXPECT_EQ(collections.filter(QStringLiteral("HROMADNÝ")), QStringList{QStringLiteral("HROMADNÝ PŘÍKAZ K INKASU")}) << node;
+            EXPECT_TRUE(payments.contains(payment) && !payments.contains(collection)) << node;
+            EXPECT_TRUE(collections.contains(collection) && !collections.contains(payment)) << node;
+            EXPECT_TRUE(payments.contains(paymentTotal) && !payments.contains(QStringLiteral("1025.00"))) << node;
+            EXPECT_TRUE(collections.contains(collectionTotal)) << node;
         }
     }
+    // A run of one kind stays one form.
+    dm.PrevodQr.setSql(QStringLiteral("Delete From Mbz Where Ik = True"));
+    dm.PrevodQr.execSql();
+    EXPECT_EQ(printNode(5).document.pageCount(), 1);
 }
 
 TEST_F(PrintRules, DueAndIssueDatesFollowIhnTdAndVsd)

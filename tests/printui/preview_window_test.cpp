@@ -147,6 +147,7 @@ TEST_F(PreviewTest, ZoomFromTheStoreTheBoxAndTheButtons)
     for (const Entry &e : entries) {
         const size_t before = msg.shown().size();
         form.zoomBox()->setEditText(e.typed);
+        Q_EMIT form.zoomBox()->lineEdit()->editingFinished();
         EXPECT_EQ(form.zoom(), e.zoom) << e.typed.toStdString();
         ASSERT_EQ(msg.shown().size() - before, e.message ? 1u : 0u) << e.typed.toStdString();
         if (e.message) {
@@ -154,6 +155,17 @@ TEST_F(PreviewTest, ZoomFromTheStoreTheBoxAndTheButtons)
         }
     }
     EXPECT_EQ(form.zoomBox()->lineEdit()->maxLength(), 4);
+    // Typed key by key, 800 passes 8 % and 80 % on the way: refused once, and the zoom from
+    // before the typing stays, also in the box.
+    form.zoomBox()->setEditText(QStringLiteral("75%"));
+    Q_EMIT form.zoomBox()->lineEdit()->editingFinished();
+    const size_t before = msg.shown().size();
+    form.zoomBox()->lineEdit()->setFocus();
+    form.zoomBox()->lineEdit()->selectAll();
+    ui::typeText(QStringLiteral("800"), form.zoomBox()->lineEdit());
+    EXPECT_EQ(msg.shown().size() - before, 1u);
+    EXPECT_EQ(form.zoom(), 75);
+    EXPECT_EQ(form.zoomBox()->currentText(), QStringLiteral("75%"));
     form.fullSizeButton()->click();
     EXPECT_EQ(form.zoom(), 100);
     EXPECT_EQ(form.zoomBox()->currentText(), QStringLiteral("100%"));

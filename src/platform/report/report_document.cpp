@@ -58,6 +58,17 @@ QString Document::opText(const DrawOp &op)
     return {};
 }
 
+void Document::append(const Document &other)
+{
+    const int offset = int(images.size());
+    images.insert(images.end(), other.images.begin(), other.images.end());
+    for (Page page : other.pages) {
+        for (DrawOp &op : page.ops)
+            if (op.image >= 0) op.image += offset;
+        pages.push_back(std::move(page));
+    }
+}
+
 QString Document::toText() const
 {
     QStringList lines;

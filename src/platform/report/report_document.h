@@ -54,6 +54,9 @@ public:
     std::vector<QImage> images;
 
     int pageCount() const { return int(pages.size()); }
+    // Adds the pages of another document of the same geometry after these (its pictures with
+    // them).
+    void append(const Document &other);
     // One line per operation, pages introduced by "page N": the form tests compare.
     QString toText() const;
     static QString opText(const DrawOp &op);
