@@ -12,6 +12,8 @@
 #include "platform/db/errors.h"
 #include "transfer/transfer_run.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
@@ -91,17 +93,25 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         // goes nowhere unless asked.
         data::useBankCodesOf(root);
         std::vector<data::CheckFinding> findings;
+        const bool force = a.has(kForce);
         transfer::TransferSession session(dm, root);
-        if (!a.has(kForce))
-            session.checkRows = [&findings](const std::vector<transfer::QueueRow> &rows) {
-                findings = transfer::bankCheckFindings(rows);
-                return findings.empty();
-            };
+        session.checkRows = [&findings, force](const std::vector<transfer::QueueRow> &rows) {
+            findings = transfer::bankCheckFindings(rows);
+            // --force writes past the findings a bank file can carry, never past the others.
+            if (force)
+                findings.erase(std::remove_if(findings.begin(), findings.end(), [](const data::CheckFinding &f) { return !f.blocking; }),
+                               findings.end());
+            return findings.empty();
+        };
         const transfer::RunOutcome outcome =
             session.run(format.value_or(transfer::formatSetting(dm)), QDir::fromNativeSeparators(filePath), QString());
         if (!findings.empty()) {
-            err << QStringLiteral("Fronta elektronického přenosu neprošla kontrolou bank; soubor nebyl zapsán "
-                                  "(zapsat přesto: --force):\n");
+            const bool overridable = std::none_of(findings.begin(), findings.end(), [](const data::CheckFinding &f) { return f.blocking; });
+            err << (overridable ? QStringLiteral("Fronta elektronického přenosu neprošla kontrolou bank; soubor nebyl zapsán "
+                                                 "(zapsat přesto: --force):\n")
+                                : QStringLiteral("Fronta elektronického přenosu neprošla kontrolou bank; soubor nebyl zapsán. "
+                                                 "Řádky označené „nelze zapsat“ žádný soubor pro banku neunese tak, jak jsou "
+                                                 "míněny, a nezapíše je ani --force:\n"));
             for (const data::CheckFinding &f : findings) err << f.line() << '\n';
             err.flush();
             return kExitFound;

@@ -91,6 +91,7 @@ QString checkAccountNumber(const QString &account)
     const QStringView number = dash >= 0 ? t.mid(dash + 1) : t;
     if (t.count(QLatin1Char('-')) > 1 || !allDigits(prefix) || !allDigits(number))
         return QStringLiteral("Číslo účtu smí mít jen číslice a jednu pomlčku za předčíslím.");
+    if (dash == 0) return QStringLiteral("Před pomlčkou chybí předčíslí účtu.");
     if (prefix.size() > 6) return QStringLiteral("Předčíslí účtu může mít nejvýše 6 číslic.");
     if (number.size() < 2 || number.size() > 10) return QStringLiteral("Číslo účtu musí mít 2 až 10 číslic.");
     if (nonZeroDigits(number) < 2) return QStringLiteral("Číslo účtu musí mít aspoň dvě nenulové číslice.");
@@ -159,7 +160,8 @@ QString checkSymbol(const QString &symbol, int length, const QString &what)
     const QString s = symbol.trimmed();
     if (s.isEmpty()) return {};
     if (!allDigits(s)) return QStringLiteral("%1 smí mít jen číslice.").arg(what);
-    if (s.size() > length) return QStringLiteral("%1 může mít nejvýše %2 číslic.").arg(what).arg(length);
+    if (s.size() > length)
+        return QStringLiteral("%1 může mít nejvýše %2 %3.").arg(what).arg(length).arg(length <= 4 ? QStringLiteral("číslice") : QStringLiteral("číslic"));
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include "banking_checks.h"
 #include "data_module.h"
 
+#include "platform/db/formats.h"
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -32,10 +34,12 @@ void checkTable(db::Table &table, const char *keyField, std::initializer_list<Fi
     std::vector<std::pair<int, CheckFinding>> found; // with the row's place in the table's order
     table.forEachRecord([&](int position) {
         for (size_t i = 0; i < fields.size(); ++i) {
-            const QString value = fields[i]->asString().trimmed();
-            const QString text = checks.begin()[i].check(value);
+            const QString stored = fields[i]->asString();
+            const QString value = stored.trimmed();
+            QString text = checks.begin()[i].check(value);
+            if (text.isEmpty() && value.size() != stored.size()) text = paddedValueText();
             if (!text.isEmpty())
-                found.push_back({position, {table.objectName(), key.asString(), QString::fromLatin1(checks.begin()[i].field), value, text}});
+                found.push_back({position, {table.objectName(), key.asString(), QString::fromLatin1(checks.begin()[i].field), stored, text}});
         }
     });
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -48,21 +52,58 @@ void checkTable(db::Table &table, const char *keyField, std::initializer_list<Fi
 
 QString CheckFinding::line() const
 {
-    return QStringList{table, row, field, value, text}.join(QLatin1Char('\t'));
+    // Tabs and line breaks of a value would break the line into other columns: shown as "␣".
+    QString shown = value;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control) c = QChar(0x2423);
+    QStringList columns{table, row, field, shown, text};
+    if (blocking) columns << blockingMark();
+    return columns.join(QLatin1Char('\t'));
 }
+
+QString blockingMark() { return QStringLiteral("nelze zapsat"); }
+
+QString paddedValueText()
+{
+    return QStringLiteral("Hodnota má na začátku nebo na konci mezeru, tabulátor nebo jiný neviditelný znak.");
+}
+
+namespace {
+
+bool isBlank(const QString &value) { return value.trimmed().isEmpty(); }
+
+} // namespace
 
 void checkQueueRow(const QueueCheckRow &row, std::vector<CheckFinding> &findings)
 {
+    auto add = [&](const char *field, const QString &value, const QString &text, bool blocking = false) {
+        findings.push_back({QStringLiteral("Mban"), row.id, QString::fromLatin1(field), value, text, blocking});
+    };
+    // What a bank file must have: without it the bank reads the line otherwise than meant.
+    if (isBlank(row.cu1)) add("Cu1", row.cu1, QStringLiteral("Chybí číslo účtu příkazce."));
+    if (isBlank(row.kodi)) add("Kodi", row.kodi, QStringLiteral("Chybí kód banky účtu příkazce."));
+    if (isBlank(row.cu2)) add("Cu2", row.cu2, QStringLiteral("Chybí číslo účtu protiúčtu."));
+    if (isBlank(row.kod))
+        add("Kod", row.kod,
+            QStringLiteral("Chybí kód banky protiúčtu: banka by konstantní symbol přečetla jako kód banky."), true);
+    const QString tp = row.tp.trimmed();
+    if (tp != QLatin1String("1") && tp != QLatin1String("2"))
+        add("Tp", row.tp, QStringLiteral("Druh příkazu musí být 1 (úhrada) nebo 2 (inkaso)."), true);
+    if (row.hundredths <= 0) add("Ca", db::formatFloat(db::fromHundredths(row.hundredths), QStringLiteral("0.00")),
+                                 QStringLiteral("Částka musí být větší než nula."));
+    if (!row.ds.isValid()) add("Ds", QString(), QStringLiteral("Chybí datum splatnosti."));
+
     const std::pair<const char *, const QString *> values[] = {{"Cu1", &row.cu1}, {"Kodi", &row.kodi}, {"Cu2", &row.cu2},
                                                                {"Kod", &row.kod}, {"Vs", &row.vs},     {"Ks", &row.ks},
                                                                {"Ss", &row.ss}};
     const Check checks[] = {checkAccountNumber, checkBankCode,       checkAccountNumber, checkBankCode,
                             checkVariableSymbol, checkConstantSymbol, checkSpecificSymbol};
     for (size_t i = 0; i < std::size(values); ++i) {
-        const QString value = values[i].second->trimmed();
-        const QString text = checks[i](value);
-        if (!text.isEmpty())
-            findings.push_back({QStringLiteral("Mban"), row.id, QString::fromLatin1(values[i].first), value, text});
+        const QString &stored = *values[i].second;
+        const QString value = stored.trimmed();
+        QString text = checks[i](value);
+        if (text.isEmpty() && value.size() != stored.size()) text = paddedValueText();
+        if (!text.isEmpty()) add(values[i].first, stored, text);
     }
 }
 
@@ -75,7 +116,8 @@ std::vector<CheckFinding> checkQueue(TDM1 &dm)
     std::vector<QueueCheckRow> rows(size_t(queue.recordCount()));
     queue.forEachRecord([&](int position) {
         rows[size_t(position)] = {dm.MbanID->asString(), dm.MbanCu1->asString(), dm.MbanKodi->asString(), dm.MbanCu2->asString(),
-                                  dm.MbanKod->asString(),  dm.MbanVs->asString(), dm.MbanKs->asString(),   dm.MbanSs->asString()};
+                                  dm.MbanKod->asString(),  dm.MbanVs->asString(), dm.MbanKs->asString(),   dm.MbanSs->asString(),
+                                  dm.MbanTp->asString(),   db::toHundredths(dm.MbanCa->asFloat()), dm.MbanDs->asDate()};
     });
     for (const QueueCheckRow &row : rows)
         if (!row.id.isEmpty()) checkQueueRow(row, f); // a row deleted meanwhile was not read

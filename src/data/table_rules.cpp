@@ -441,9 +441,20 @@ void MkdR1(TDM1 &dm)
     StatusEdit(dm.Mkd);
 }
 
+// Accounts, bank codes and symbols typed into the windows are stored without the blanks around
+// them (a pasted " 2026001" would otherwise be a finding of the banking check).
+void installCodeTexts(TDM1 &dm)
+{
+    db::Field *fields[] = {dm.MbzpCu, dm.MbzpKb, dm.MbzCu,  dm.MbzKb,  dm.MbzVs,  dm.MbzKs,  dm.MbzSs,  dm.MazCu,
+                           dm.MazKb,  dm.MazVs,  dm.MazKs,  dm.MazSs,  dm.MkdCu,  dm.MkdKb,  dm.MkdVs,  dm.MkdKs,
+                           dm.MkdSs,  dm.MbanCu1, dm.MbanCu2, dm.MbanKod, dm.MbanKodi, dm.MbanVs, dm.MbanKs, dm.MbanSs};
+    for (db::Field *f : fields) f->onSetText = [](db::Field &field, const QString &text) { field.setAsString(text.trimmed()); };
+}
+
 void installTableRules(TDM1 &dm)
 {
     installDateTexts(dm);
+    installCodeTexts(dm);
     installNewRecordRules(dm);
     installBeforePostRules(dm);
     installKeyMessagesAndGuards(dm);

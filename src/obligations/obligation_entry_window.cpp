@@ -515,6 +515,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     if (!guarded([&]() { filled = fillObligationFromQr(m_dm, payment); })) return;
     Nastaveni1();
     data::MkdR1(m_dm);
+    if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
     // The focus goes to the first thing left to the user: the supplier, the amount, the due
     // date; with everything there, to saving.
     QWidget *next = SaveButton;

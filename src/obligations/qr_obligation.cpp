@@ -35,6 +35,7 @@ bool findSupplierByAccount(data::TDM1 &dm, const QString &account, const QString
 orders::QrFilled fillObligationFromQr(data::TDM1 &dm, const orders::QrPayment &p)
 {
     orders::QrFilled filled;
+    filled.notes = p.warnings;
     if (dm.Mkd.state() == db::DatasetState::Edit) dm.Mkd.cancel();
     if (dm.Mkd.state() != db::DatasetState::Insert) UvodniNastaveni(dm);
     filled.nameFound = findSupplierByAccount(dm, p.account, p.bankCode);

@@ -47,6 +47,7 @@ QString payeeByAccount(data::TDM1 &dm, const QrPayment &p)
 QrFilled fillPaymentFromQr(data::TDM1 &dm, const QrPayment &p)
 {
     QrFilled filled;
+    filled.notes = p.warnings;
     dm.Mbz.checkBrowseMode();
     const QString known = payeeByAccount(dm, p);
     dm.Mbz.insert();

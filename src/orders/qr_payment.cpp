@@ -13,35 +13,19 @@ namespace {
 
 const QString kHeader = QStringLiteral("SPD*");
 
-// "%2A" and any other percent escape of UTF-8 bytes back to text; a "%" not followed by two
-// hex digits stays as it is.
+// The only escape of the format: "%2A" for an asterisk, which would end the value. Any other
+// "%" is the text's own ("Sleva 20%41" stays as it is).
 QString unescape(const QString &value)
 {
     if (!value.contains(QLatin1Char('%'))) return value;
-    const QByteArray utf8 = value.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size());
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    for (int i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '%' && i + 2 < utf8.size() && hex(utf8[i + 1]) >= 0 && hex(utf8[i + 2]) >= 0) {
-            out.append(char(hex(utf8[i + 1]) * 16 + hex(utf8[i + 2])));
-            i += 2;
-        } else {
-            out.append(utf8[i]);
-        }
-    }
-    return QString::fromUtf8(out);
+    QString s = value;
+    s.replace(QLatin1String("%2A"), QLatin1String("*"), Qt::CaseInsensitive);
+    return s;
 }
 
 QString escape(const QString &value)
 {
     QString s = value;
-    s.replace(QLatin1Char('%'), QLatin1String("%25"));
     s.replace(QLatin1Char('*'), QLatin1String("%2A"));
     return s;
 }
@@ -88,6 +72,10 @@ QString ibanProblem(const QString &iban)
 {
     static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{1,30}$"));
     if (!shape.match(iban).hasMatch()) return QStringLiteral("„%1“ není platné číslo účtu IBAN.").arg(iban);
+    if (iban.startsWith(QLatin1String("CZ")) && iban.size() != 24)
+        return QStringLiteral("IBAN %1 má %2 znaků; IBAN českého účtu má 24 znaků: CZ, dvě kontrolní číslice a 20 číslic.")
+            .arg(iban)
+            .arg(iban.size());
     const QString moved = iban.mid(4) + iban.left(4);
     int rest = 0;
     for (QChar c : moved) {
@@ -201,6 +189,13 @@ QrReading parseQrPayment(const QString &input)
     if (!czech) return fail(why);
     p.account = czech->account;
     p.bankCode = czech->bankCode;
+    // The checks of a typed account: an account the banks refuse is refused here too, a bank
+    // code missing from the list is only said.
+    const QString accountProblem = data::checkAccountNumber(p.account);
+    if (!accountProblem.isEmpty())
+        return fail(QStringLiteral("Účet %1/%2 z QR Platby nelze použít: %3").arg(p.account, p.bankCode, accountProblem));
+    const QString codeProblem = data::checkBankCode(p.bankCode);
+    if (!codeProblem.isEmpty()) p.warnings << QStringLiteral("Účet %1/%2 z QR Platby: %3").arg(p.account, p.bankCode, codeProblem);
     for (const QString &alt : unescape(raw.value(QStringLiteral("ALT-ACC"))).split(QLatin1Char(','), Qt::SkipEmptyParts))
         p.otherIbans << alt.section(QLatin1Char('+'), 0, 0).trimmed().toUpper();
 

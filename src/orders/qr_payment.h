@@ -28,6 +28,7 @@ struct QrPayment {
     QString variableSymbol;  // X-VS
     QString specificSymbol;  // X-SS
     QString constantSymbol;  // X-KS
+    QStringList warnings;    // what the checks of a typed account would warn of (a bank code not in the list)
 
     // One line for lists and the console: "1 250,50 Kč na 19-2000145399/0800, VS 2024001, splatnost 31.12.2026".
     QString summary() const;

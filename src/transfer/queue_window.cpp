@@ -21,6 +21,7 @@
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -353,16 +354,29 @@ void TEbanForm::CopyButtonClick()
     m_session->checkRows = [this](const std::vector<QueueRow> &rows) {
         const std::vector<data::CheckFinding> findings = bankCheckFindings(rows);
         if (findings.empty()) return true;
+        const bool blocking =
+            std::any_of(findings.begin(), findings.end(), [](const data::CheckFinding &f) { return f.blocking; });
         QStringList lines;
         for (size_t i = 0; i < findings.size() && i < size_t(kListedFindings); ++i) {
             const data::CheckFinding &f = findings[i];
-            lines.append(QStringLiteral("řádek %1, %2 „%3“: %4").arg(f.row, f.field, f.value, f.text));
+            lines.append(QStringLiteral("řádek %1, %2 „%3“: %4%5")
+                             .arg(f.row, f.field, f.value, f.text,
+                                  f.blocking ? QStringLiteral(" (") + data::blockingMark() + QLatin1Char(')') : QString()));
         }
         if (findings.size() > size_t(kListedFindings))
             lines.append(QStringLiteral("… a dalších %1").arg(findings.size() - size_t(kListedFindings)));
+        const ui::NormalCursor normal;
+        if (blocking) {
+            // Such rows cannot be written as meant: nothing to decide, the queue is corrected first.
+            ui::Msg::error(QStringLiteral("Tyto příkazy nevyhovují kontrolám bank a soubor pro banku nelze zapsat, dokud "
+                                          "řádky označené „%1“ neopravíte:\n")
+                               .arg(data::blockingMark()) +
+                               lines.join(QLatin1Char('\n')),
+                           this);
+            return false;
+        }
         const QString question = QStringLiteral("Tyto příkazy nevyhovují kontrolám bank:\n") + lines.join(QLatin1Char('\n')) +
                                  QStringLiteral("\n\nPřesto přenést příkazy do souboru ?");
-        const ui::NormalCursor normal;
         return ui::Msg::confirm(question, this);
     };
     // 3. and 4.

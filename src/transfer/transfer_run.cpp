@@ -196,22 +196,24 @@ struct TextRule {
     int width;
     bool digitsOnly; // digits (and the account's one dash)
     bool account;
-    bool blanksAllowed;
+    bool blanksAllowed; // a note: blanks are its own, and its tabs and line breaks go in as blanks
 };
 
 // Why a text value cannot go into the bank line, or empty when it can. The line of an ABO file is
 // read field by field between blanks: a blank inside a field, or a letter where the bank expects
 // a number, shifts what the bank reads. The text format's fixed columns only need the width and
 // no line breaks.
-QString textProblem(const TextRule &r, const QString &text, bool abo)
+QString textProblem(const TextRule &r, const QString &stored, bool abo)
 {
     static const QRegularExpression accountForm(QStringLiteral("^\\d*(-\\d*)?$"));
     static const QRegularExpression digits(QStringLiteral("^\\d*$"));
+    // Blanks around a number or a code are not written (the check names them).
+    const QString text = r.blanksAllowed ? stored : stored.trimmed();
     if (text.size() > r.width)
         return QStringLiteral("%1 má %2 znaků, vejde se nejvýše %3").arg(quoted(text)).arg(text.size()).arg(r.width);
     bool bad = false;
     for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || (abo && !r.blanksAllowed && c.isSpace())) bad = true;
+        if ((c.category() == QChar::Other_Control && !r.blanksAllowed) || (abo && !r.blanksAllowed && c.isSpace())) bad = true;
     if (!bad && abo && r.digitsOnly && !text.isEmpty())
         bad = !(r.account ? accountForm.match(text).hasMatch() : digits.match(text).hasMatch());
     if (!bad) return {};
@@ -229,6 +231,7 @@ bool asciiTextFits(const TextRule &r, const unsigned char *bytes, int size, bool
     for (int i = 0; i < size; ++i) {
         const unsigned char c = bytes[i];
         if (c < 0x20 || c >= 0x7F) return false; // control characters and anything not ASCII
+        if (c == ' ' && !r.blanksAllowed && (i == 0 || i == size - 1)) return false; // left to textProblem
         if (!abo) continue;
         if (c == ' ' && !r.blanksAllowed) return false;
         if (r.digitsOnly && !(c >= '0' && c <= '9')) {
@@ -392,11 +395,19 @@ QVariant lineNumberValue(const db::Field &field, qint64 number)
 
 std::vector<QueueRow> readQueue(data::TDM1 &dm) { return readRows(dm, nullptr); }
 
+std::vector<QueueRow> bankValues(std::vector<QueueRow> rows)
+{
+    for (QueueRow &r : rows)
+        for (QString *v : {&r.cu1, &r.kodi, &r.cu2, &r.kod, &r.vs, &r.ks, &r.ss, &r.tp}) *v = v->trimmed();
+    return rows;
+}
+
 std::vector<data::CheckFinding> bankCheckFindings(const std::vector<QueueRow> &rows)
 {
     std::vector<data::CheckFinding> findings;
     for (const QueueRow &r : rows)
-        data::checkQueueRow({QString::number(r.rowId), r.cu1, r.kodi, r.cu2, r.kod, r.vs, r.ks, r.ss}, findings);
+        data::checkQueueRow({QString::number(r.rowId), r.cu1, r.kodi, r.cu2, r.kod, r.vs, r.ks, r.ss, r.tp, r.hundredths, r.ds},
+                            findings);
     return findings;
 }
 
@@ -514,8 +525,9 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         // one disk sync at the end.
         tx.emplace(queue.connection());
         std::vector<StoredRow> stored;
-        const std::vector<QueueRow> rows = readRows(m_dm, &stored);
-        if (checkRows && !checkRows(rows)) throw db::Abort();
+        const std::vector<QueueRow> read = readRows(m_dm, &stored);
+        if (checkRows && !checkRows(read)) throw db::Abort();
+        const std::vector<QueueRow> rows = bankValues(read);
         std::vector<BankLine> lines;
         if (abo) {
             const std::vector<AboGroup> groups = aboGroups(rows);

@@ -125,5 +125,8 @@ QString queueValueMessage(const QStringList &problems);
 // order: the findings checkQueue of the data module gives for the same rows.
 std::vector<data::CheckFinding> bankCheckFindings(const std::vector<QueueRow> &rows);
 std::vector<QueueRow> readQueue(data::TDM1 &dm);
+// The rows as a bank file carries them: accounts, codes, symbols and the type without the
+// blanks (tabs, …) another program may have stored around them.
+std::vector<QueueRow> bankValues(std::vector<QueueRow> rows);
 
 } // namespace transfer

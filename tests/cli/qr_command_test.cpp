@@ -125,6 +125,8 @@ TEST_F(QrCommand, CodesThatCannotBeStoredChangeNothing)
                         "český účet.\n")},
         {QStringLiteral("SPD*1.0*ACC:CZ6508000000192000145399*X-VS:1"),
          QStringLiteral("QR Platba neobsahuje částku; zapište ji v okně programu.\n")},
+        {QStringLiteral("SPD*1.0*ACC:CZ9835009345970142503413*AM:10"),
+         QStringLiteral("Účet 934597-142503413/3500 z QR Platby nelze použít: Číslo účtu nevyhovuje kontrole modulo 11.\n")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -137,6 +139,12 @@ TEST_F(QrCommand, CodesThatCannotBeStoredChangeNothing)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.endsWith(QStringLiteral("nic.pdf neexistuje.\n"))) << missing.err.toStdString();
     EXPECT_EQ(runOrvidan({"qr", "--data-root", root.path(), "--dataset", "D1"}).exitCode, 2);
+
+    // A bank code missing from the list is stored, and said.
+    const Result unknownBank = qr(picture(QStringLiteral("SPD*1.0*ACC:CZ9199990000002000145399*AM:10")));
+    EXPECT_EQ(unknownBank.exitCode, 0) << unknownBank.err.toStdString();
+    EXPECT_EQ(unknownBank.err, QStringLiteral("Účet 2000145399/9999 z QR Platby: Kód banky 9999 není v seznamu bank.\n"));
+    EXPECT_EQ(value("Mkd", "SELECT Cu || '/' || Kb FROM Mkd"), QStringLiteral("2000145399/9999"));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(BankingChecks, BankCodesSymbolsAndANewerList)
                   QStringLiteral("Konstantní symbol %1 si banky vyhrazují pro sebe.").arg(QString::fromLatin1(ks)))
             << ks;
     EXPECT_EQ(data::checkConstantSymbol(QStringLiteral("0308")), QString());
-    EXPECT_EQ(data::checkConstantSymbol(QStringLiteral("12345")), QStringLiteral("Konstantní symbol může mít nejvýše 4 číslic."));
+    EXPECT_EQ(data::checkConstantSymbol(QStringLiteral("12345")), QStringLiteral("Konstantní symbol může mít nejvýše 4 číslice."));
     EXPECT_EQ(data::checkVariableSymbol(QStringLiteral("2026001")), QString());
     EXPECT_EQ(data::checkVariableSymbol(QStringLiteral("12345678901")), QStringLiteral("Variabilní symbol může mít nejvýše 10 číslic."));
     EXPECT_EQ(data::checkSpecificSymbol(QStringLiteral("7x")), QStringLiteral("Specifický symbol smí mít jen číslice."));

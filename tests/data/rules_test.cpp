@@ -110,6 +110,18 @@ TEST_F(RulesTest, TypedDatesAreCompletedAndWeekendsRefusedWhileThePaymentsWindow
     dm.Modf.cancel();
 }
 
+TEST_F(RulesTest, TypedAccountsCodesAndSymbolsLoseTheBlanksAroundThem)
+{
+    dm.Mbz.append();
+    for (db::Field *f : {dm.MbzCu, dm.MbzKb, dm.MbzVs, dm.MbzKs, dm.MbzSs}) {
+        f->setText(QStringLiteral(" \t0308\u00a0"));
+        EXPECT_EQ(f->asString(), QStringLiteral("0308")) << f->fieldName().toStdString();
+    }
+    dm.MbzNa->setText(QStringLiteral(" Název "));   // a name keeps what was typed
+    EXPECT_EQ(dm.MbzNa->asString(), QStringLiteral(" Název "));
+    dm.Mbz.cancel();
+}
+
 TEST_F(RulesTest, ObligationNumbersAdvanceTheNextNumber)
 {
     auto insertObligation = [&](int pcc) {

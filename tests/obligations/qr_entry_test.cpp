@@ -14,8 +14,8 @@
 
 namespace {
 
-// The account 35-1234567/0300 of the fixture's suppliers, as an IBAN.
-const QString kSupplierIban = QStringLiteral("CZ7403000000350001234567");
+// The account 35-1234562/0300 of the suppliers the codes pay, as an IBAN.
+const QString kSupplierIban = QStringLiteral("CZ1503000000350001234562");
 
 class QrEntryTest : public ObligationsTest {
 protected:
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(QrEntryTest, APastedQrPlatbaFillsANewObligationOfAKnownSupplierThatIsThenSaved)
 {
-    supplier({"Alfa leasing", 2, 3, 0, "", 0, "", "35-1234567"});
+    supplier({"Alfa leasing", 2, 3, 0, "", 0, "", "35-1234562"});
     supplier({"Beta", 1, 0, 0, "", 0, "", "19-2000145399"});
     const int first = nextNumber();
     open();
@@ -66,7 +66,7 @@ TEST_F(QrEntryTest, APastedQrPlatbaFillsANewObligationOfAKnownSupplierThatIsThen
     EXPECT_EQ(dm.MkdSs->asString(), QStringLiteral("77"));
     EXPECT_EQ(dm.MkdBa->asString(), QStringLiteral("ČSOB Praha"));
     // The invoice from the code.
-    EXPECT_EQ(dm.MkdCu->asString(), QStringLiteral("35-1234567"));
+    EXPECT_EQ(dm.MkdCu->asString(), QStringLiteral("35-1234562"));
     EXPECT_EQ(dm.MkdKb->asString(), QStringLiteral("0300"));
     EXPECT_EQ(dm.MkdVs->asString(), QStringLiteral("2004017"));
     EXPECT_DOUBLE_EQ(dm.MkdCa->asFloat(), 4200);

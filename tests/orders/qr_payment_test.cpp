@@ -51,6 +51,12 @@ std::vector<DescriptorCase> descriptorCases()
         c.message = QStringLiteral("Zboží * akce");
         cases.push_back(c);
     }
+    {
+        // Only an asterisk is escaped; any other "%" is the text's own.
+        DescriptorCase c = ok("percent signs kept", QStringLiteral("SPD*1.0*ACC:%1*MSG:Sleva 20%41 a 5%25 navíc*").arg(kAcc));
+        c.message = QStringLiteral("Sleva 20%41 a 5%25 navíc");
+        cases.push_back(c);
+    }
     cases.push_back(ok("missing amount", QStringLiteral("SPD*1.0*ACC:%1*X-VS:5*").arg(kAcc)));
     cases.back().vs = QStringLiteral("5");
     {
@@ -72,6 +78,14 @@ std::vector<DescriptorCase> descriptorCases()
     cases.push_back(bad("no account", QStringLiteral("SPD*1.0*AM:10*"), QStringLiteral("neobsahuje číslo účtu (ACC)")));
     cases.push_back(bad("IBAN check digits", QStringLiteral("SPD*1.0*ACC:CZ6608000000192000145399*"),
                         QStringLiteral("IBAN CZ6608000000192000145399 má chybné kontrolní číslice.")));
+    // The account of a Czech IBAN goes through the checks of a typed account.
+    cases.push_back(bad("account failing modulo 11", QStringLiteral("SPD*1.0*ACC:CZ9835009345970142503413*AM:10*"),
+                        QStringLiteral("Účet 934597-142503413/3500 z QR Platby nelze použít: Číslo účtu nevyhovuje kontrole "
+                                       "modulo 11.")));
+    cases.push_back(bad("account of zeros", QStringLiteral("SPD*1.0*ACC:CZ6108000000000000000000*AM:10*"),
+                        QStringLiteral("Účet 00/0800 z QR Platby nelze použít: Číslo účtu musí mít aspoň dvě nenulové číslice.")));
+    cases.push_back(bad("Czech IBAN one digit short", QStringLiteral("SPD*1.0*ACC:CZ650800000019200014539*"),
+                        QStringLiteral("IBAN CZ650800000019200014539 má 23 znaků; IBAN českého účtu má 24 znaků")));
     cases.push_back(bad("IBAN that is no IBAN", QStringLiteral("SPD*1.0*ACC:19-2000145399/0800*"),
                         QStringLiteral("není platné číslo účtu IBAN")));
     cases.push_back(bad("amount with a comma", QStringLiteral("SPD*1.0*ACC:%1*AM:1250,50*").arg(kAcc),
@@ -112,6 +126,16 @@ TEST(QrPaymentTest, DescriptorsGiveTheirFieldsOrTheirMessage)
         EXPECT_EQ(p.bic, c.bic);
         EXPECT_EQ(p.dueDate, c.due);
     }
+}
+
+TEST(QrPaymentTest, ABankCodeMissingFromTheListIsAWarningNotARefusal)
+{
+    const orders::QrReading r = orders::parseQrPayment(QStringLiteral("SPD*1.0*ACC:CZ9199990000002000145399*AM:10*"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.payment->account, QStringLiteral("2000145399"));
+    EXPECT_EQ(r.payment->warnings,
+              QStringList{QStringLiteral("Účet 2000145399/9999 z QR Platby: Kód banky 9999 není v seznamu bank.")});
+    EXPECT_TRUE(orders::parseQrPayment(QStringLiteral("SPD*1.0*ACC:%1*").arg(kAcc)).payment->warnings.isEmpty());
 }
 
 orders::QrPayment samplePayment()

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(QrPaymentsTest, ADroppedInvoicePictureBecomesAOneOffPaymentToAKnownPayee)
 {
-    payment(QStringLiteral("Nájem kanceláře"), QStringLiteral("000035-0001234567"));
+    payment(QStringLiteral("Nájem kanceláře"), QStringLiteral("000035-0001234562"));
     dm.Mbz.first();
     dm.Mbz.edit();
     dm.MbzKb->setAsString(QStringLiteral("0300"));
@@ -56,7 +56,7 @@ TEST_F(QrPaymentsTest, ADroppedInvoicePictureBecomesAOneOffPaymentToAKnownPayee)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("faktura.jpg"));
-    ASSERT_TRUE(testqr::turned(testqr::codeImage(QStringLiteral("SPD*1.0*ACC:CZ7403000000350001234567*AM:1250.50*"
+    ASSERT_TRUE(testqr::turned(testqr::codeImage(QStringLiteral("SPD*1.0*ACC:CZ1503000000350001234562*AM:1250.50*"
                                                                 "X-VS:2004017*X-SS:99*DT:20040331*MSG:Nájem duben"),
                                                  4),
                                12)
@@ -71,7 +71,7 @@ TEST_F(QrPaymentsTest, ADroppedInvoicePictureBecomesAOneOffPaymentToAKnownPayee)
     ASSERT_EQ(dm.Mbz.state(), db::DatasetState::Insert);
     EXPECT_EQ(dm.MbzNa->asString(), QStringLiteral("Nájem kanceláře"));
     EXPECT_EQ(dm.MbzBa->asString(), QStringLiteral("Československá obchodní"));
-    EXPECT_EQ(dm.MbzCu->asString(), QStringLiteral("35-1234567"));
+    EXPECT_EQ(dm.MbzCu->asString(), QStringLiteral("35-1234562"));
     EXPECT_EQ(dm.MbzKb->asString(), QStringLiteral("0300"));
     EXPECT_EQ(dm.MbzVs->asString(), QStringLiteral("2004017"));
     EXPECT_EQ(dm.MbzSs->asString(), QStringLiteral("99"));

@@ -246,6 +246,39 @@ TEST_F(QueueWindowTest, RowsFailingTheBanksChecksAreListedBeforeTheFileIsWritten
     w->reject();
 }
 
+TEST_F(QueueWindowTest, ARowNoBankFileCanCarryIsRefusedWithoutTheQuestion)
+{
+    queue(0); // nothing to pay: may be written anyway
+    const qint64 noCode = queue(100);
+    ASSERT_TRUE(dm.Mban.locate(QStringLiteral("ID"), noCode));
+    dm.Mban.edit();
+    dm.MbanKod->clear();
+    dm.Mban.post();
+    auto w = window();
+    w->ComboBox1->setEditText(path(QStringLiteral("d.txt")));
+    msg.answer(ui::MsgAnswer::Yes); // the file
+    w->CopyButtonClick();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("d.txt"))));
+    EXPECT_EQ(msg.shown().back().kind, ui::MsgKind::Error);
+    const QString listed = msg.texts().last();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Ca „0,00“: Částka musí být větší než nula."))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("řádek %1, Kod „“: Chybí kód banky protiúčtu: banka by konstantní symbol "
+                                               "přečetla jako kód banky. (nelze zapsat)")
+                                    .arg(noCode)))
+        << listed.toStdString();
+    // With the code given, the rest is the user's to decide.
+    ASSERT_TRUE(dm.Mban.locate(QStringLiteral("ID"), noCode));
+    dm.Mban.edit();
+    dm.MbanKod->setAsString(QStringLiteral("0800"));
+    dm.Mban.post();
+    msg.answer(ui::MsgAnswer::Yes);
+    msg.answer(ui::MsgAnswer::Yes); // anyway
+    msg.answer(ui::MsgAnswer::No);
+    w->CopyButtonClick();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("d.txt"))));
+    w->reject();
+}
+
 TEST_F(QueueWindowTest, EachBoxRemembersTwentyPathsMostRecentFirst)
 {
     for (int i = 1; i <= 21; ++i) {
