@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace print {
 
@@ -33,34 +34,61 @@ void addRows(report::Band &band, std::initializer_list<ElementRow> rows, std::in
     }
 }
 
+namespace {
+
+bool printsText(const report::Element &e)
+{
+    return e.kind == report::ElementKind::Text || e.kind == report::ElementKind::Field || e.kind == report::ElementKind::Sum ||
+           e.kind == report::ElementKind::PageNumber;
+}
+
+bool isColumn(const report::Element &e) { return e.kind == report::ElementKind::Field || e.kind == report::ElementKind::Sum; }
+
+// One character of the element's font, rounded up: the gap kept between two columns.
+int characterOf(const report::ReportLayout &layout, const report::Element &e)
+{
+    const int pixels = e.font ? e.font->pixelSize : layout.font.pixelSize;
+    return (pixels * 3 + 4) / 5;
+}
+
+// The nearest element printing a text on the same line of the band, left or right of e.
+const report::Element *neighbour(const report::Band &band, const report::Element &e, bool right)
+{
+    const report::Element *found = nullptr;
+    for (const report::Element &o : band.elements) {
+        if (&o == &e || !printsText(o) || o.y != e.y) continue;
+        if (right ? o.x > e.x && (!found || o.x < found->x) : o.x < e.x && (!found || o.x > found->x)) found = &o;
+    }
+    return found;
+}
+
+} // namespace
+
 void fixListColumns(report::ReportLayout &layout)
 {
-    constexpr int kGap = 9; // one character of the lists' font
+    int rightEdge = 0;
+    for (const report::Band &band : layout.bands)
+        for (const report::Element &e : band.elements) rightEdge = std::max(rightEdge, e.x + e.w);
     for (report::Band &band : layout.bands) {
-        if (band.kind != report::BandKind::Detail) continue;
-        auto printsText = [](const report::Element &e) {
-            return e.kind == report::ElementKind::Text || e.kind == report::ElementKind::Field || e.kind == report::ElementKind::Sum;
-        };
+        // The design ends of the left neighbours, before any column moves.
+        std::vector<std::pair<report::Element *, int>> amounts;
         for (report::Element &e : band.elements) {
-            if (e.kind != report::ElementKind::Field && e.kind != report::ElementKind::Sum) continue;
-            const report::Element *left = nullptr, *right = nullptr;
-            for (const report::Element &o : band.elements) {
-                if (&o == &e || !printsText(o) || o.y != e.y) continue;
-                if (o.x > e.x && (!right || o.x < right->x)) right = &o;
-                if (o.x < e.x && (!left || o.x > left->x)) left = &o;
+            if (!isColumn(e) || e.alignment != report::Alignment::Right) continue;
+            const report::Element *left = neighbour(band, e, false);
+            amounts.emplace_back(&e, left ? left->x + left->w + characterOf(layout, e) : e.x);
+        }
+        for (auto &[e, from] : amounts) {
+            if (from < e->x + e->w) {
+                e->w = e->x + e->w - from;
+                e->x = from;
             }
-            if (e.alignment == report::Alignment::Right) {
-                const int end = e.x + e.w;
-                const int from = left ? left->x + left->w + kGap : e.x;
-                if (from < end) {
-                    e.x = std::min(e.x, from);
-                    e.w = end - e.x;
-                }
-                e.fixedSize = true;
-            } else if (right) {
-                e.w = std::max(e.w, right->x - kGap - e.x);
-                e.fixedSize = true;
-            }
+            e->fixedSize = true;
+        }
+        for (report::Element &e : band.elements) {
+            if (!isColumn(e) || e.alignment != report::Alignment::Left) continue;
+            const report::Element *right = neighbour(band, e, true);
+            e.w = (right ? right->x - characterOf(layout, e) : rightEdge) - e.x;
+            e.fixedSize = true;
         }
     }
 }

@@ -20,10 +20,12 @@ struct ElementRow {
 // Adds the rows of a layout table to a band, skipping the named elements listed in omit.
 void addRows(report::Band &band, std::initializer_list<ElementRow> rows, std::initializer_list<const char *> omit = {});
 
-// Makes the fields of the detail bands of a list columns of fixed size: each reaches up to one
-// character before its neighbour on the same line (a right-aligned one from one character
-// after its left neighbour), so an overlong text or amount never prints over the next column.
-// The last field of a line keeps growing with its text.
+// Makes the fields and sums of a list columns of fixed size, so that no text of one column
+// ever prints over the next or off the list: a right-aligned one (an amount) reaches from one
+// character after the design end of its left neighbour on the same line; then a left-aligned
+// one reaches up to one character before its right neighbour, or up to the right edge of the
+// list when it is the last of its line. A text too long for its column is clipped; an amount
+// too long shows it was cut (see report::paintedText).
 void fixListColumns(report::ReportLayout &layout);
 
 } // namespace print

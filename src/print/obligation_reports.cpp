@@ -117,54 +117,60 @@ TRusReport::TRusReport()
 TRkdReport::TRkdReport()
 {
     title = QStringLiteral("Kniha závazků");
+    // Both lines of a row in the small bold font, 5.4 pixels a character: the columns are placed
+    // for the widest value of each field with a character between them; the supplier and the
+    // note are clipped to their columns.
     report::Band &head = addBand(BandKind::PageHeader, 102, QStringLiteral("PageHeaderBand"));
     addRows(head, {
                       {36, 0, 657, 17, 'T', kEquals},
                       {36, 17, 117, 17, 'T', "KNIHA ZÁVAZKŮ"},
                       {36, 34, 657, 17, 'T', kEquals},
                       {36, 51, 27, 17, 'K', "poř."},
-                      {81, 51, 45, 17, 'K', "datum"},
-                      {153, 51, 45, 17, 'K', "číslo"},
-                      {252, 51, 72, 17, 'K', "dodavatel"},
-                      {450, 51, 54, 17, 'K', "částka", 'R'},
-                      {522, 51, 45, 17, 'K', "datum"},
-                      {576, 51, 54, 17, 'K', "zaplaceno"},
-                      {639, 51, 54, 17, 'K', "doklad"},
+                      {78, 51, 45, 17, 'K', "datum"},
+                      {138, 51, 45, 17, 'K', "číslo"},
+                      {204, 51, 72, 17, 'K', "dodavatel"},
+                      {431, 51, 54, 17, 'K', "částka", 'R'},
+                      {491, 51, 45, 17, 'K', "datum"},
+                      {551, 51, 54, 17, 'K', "zaplaceno"},
+                      {611, 51, 54, 17, 'K', "doklad"},
                       {36, 68, 36, 17, 'K', "číslo"},
-                      {81, 68, 45, 17, 'K', "přijetí"},
-                      {153, 68, 45, 17, 'K', "faktury"},
-                      {441, 68, 63, 17, 'K', "uhrazeno", 'R'},
-                      {522, 68, 54, 17, 'K', "splatnosti"},
-                      {576, 68, 27, 17, 'K', "dne"},
-                      {639, 68, 54, 17, 'K', "číslo"},
+                      {78, 68, 45, 17, 'K', "přijetí"},
+                      {138, 68, 45, 17, 'K', "faktury"},
+                      {422, 68, 63, 17, 'K', "uhrazeno", 'R'},
+                      {491, 68, 54, 17, 'K', "splatnosti"},
+                      {551, 68, 27, 17, 'K', "dne"},
+                      {611, 68, 54, 17, 'K', "číslo"},
                       {36, 85, 657, 17, 'T', kEquals},
                   });
     QRSysData1 = &head.add(report::ElementKind::PageNumber, 567, 17, 126, 17);
     QRSysData1->name = QStringLiteral("QRSysData1");
     QRSysData1->text = QStringLiteral("stránka %1");
     QRSysData1->alignment = report::Alignment::Right;
-    auto small = [](report::Band &band, int x, int w, const char *field, char align = 'L') {
-        report::Element &e = band.field(x, 0, w, 17, QString::fromLatin1(field), alignmentOf(align));
-        e.font = report::LayoutFont{QStringLiteral("Courier New"), 9, true};
+    const report::LayoutFont small{QStringLiteral("Courier New"), 9, true};
+    auto column = [&small](report::Band &band, int x, int w, const char *field, char align = 'L') {
+        band.field(x, 0, w, 17, QString::fromLatin1(field), alignmentOf(align)).font = small;
     };
     report::Band &line1 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand1"));
     line1.printIf = [](const ReportData &d) { return d.rowCount() > 0; };
-    small(line1, 36, 36, "Pcc", 'R');
-    small(line1, 81, 63, "Do1");
-    small(line1, 153, 90, "Vs");
-    small(line1, 252, 180, "Na");
-    small(line1, 432, 72, "Ca", 'R');
-    small(line1, 522, 54, "Dss");
-    small(line1, 576, 54, "Dp");
-    small(line1, 639, 54, "Dc");
+    column(line1, 36, 36, "Pcc", 'R');
+    column(line1, 78, 54, "Do1");
+    column(line1, 138, 60, "Vs");
+    column(line1, 204, 203, "Na");
+    column(line1, 413, 72, "Ca", 'R');
+    column(line1, 491, 54, "Dss");
+    column(line1, 551, 54, "Dp");
+    column(line1, 611, 82, "Dc");
     report::Band &line2 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand2"));
     line2.printIf = [](const ReportData &d) {
         return !d.text(QStringLiteral("Poz")).isEmpty() || d.value(QStringLiteral("Ca1")) != d.value(QStringLiteral("Ca"));
     };
-    addRows(line2, {{153, 0, 72, 17, 'T', "poznámka"}, {234, 0, 198, 17, 'F', "Poz"}, {432, 0, 72, 17, 'F', "Ca1", 'R'}});
+    line2.text(78, 0, 45, 17, QStringLiteral("poznámka")).font = small;
+    column(line2, 127, 280, "Poz");
+    column(line2, 413, 72, "Ca1", 'R');
     report::Band &line3 = addBand(BandKind::Detail, 17, QStringLiteral("RowBand3"));
     line3.printIf = [](const ReportData &d) { return d.rowCount() > 0; };
     addRows(line3, {{36, 0, 657, 17, 'T', kDashes}});
+    fixListColumns(*this);
     csvColumns = {{QStringLiteral("poř. číslo"), QStringLiteral("Pcc")},   {QStringLiteral("datum přijetí"), QStringLiteral("Do1")},
                   {QStringLiteral("číslo faktury"), QStringLiteral("Vs")}, {QStringLiteral("dodavatel"), QStringLiteral("Na")},
                   {QStringLiteral("částka"), QStringLiteral("Ca")},        {QStringLiteral("uhrazeno"), QStringLiteral("Ca1")},
@@ -182,7 +188,7 @@ TRkd1Report::TRkd1Report()
                 {36, 17, 54, 17, 'T', "poř.č."},
                 {108, 0, 54, 17, 'T', "datum"},
                 {108, 17, 63, 17, 'T', "přijetí"},
-                {198, 17, 90, 17, 'T', "č. faktury"},
+                {207, 17, 90, 17, 'T', "č. faktury"},
                 {315, 17, 81, 17, 'T', "dodavatel"},
                 {639, 17, 54, 17, 'T', "částka", 'R'},
                 {36, 34, 657, 17, 'T', kDashes},
@@ -190,11 +196,12 @@ TRkd1Report::TRkd1Report()
     addRows(addBand(BandKind::Detail, 17, QStringLiteral("RowBand")),
             {
                 {36, 0, 54, 17, 'F', "Pcc", 'R'},
-                {108, 0, 81, 17, 'F', "Do1"},
-                {198, 0, 108, 17, 'F', "Vs"},
-                {315, 0, 261, 17, 'F', "Na"},
+                {108, 0, 90, 17, 'F', "Do1"},
+                {207, 0, 99, 17, 'F', "Vs"},
+                {315, 0, 252, 17, 'F', "Na"},
                 {585, 0, 108, 17, 'F', "Ca", 'R'},
             });
+    fixListColumns(*this);
     csvColumns = {{QStringLiteral("poř.č."), QStringLiteral("Pcc")}, {QStringLiteral("datum přijetí"), QStringLiteral("Do1")},
                   {QStringLiteral("č. faktury"), QStringLiteral("Vs")}, {QStringLiteral("dodavatel"), QStringLiteral("Na")},
                   {QStringLiteral("částka"), QStringLiteral("Ca")}};
@@ -220,6 +227,7 @@ ObligationList::ObligationList(const Contents &contents)
         addRows(sum, {{36, 0, 657, 17, 'T', kEquals}, {36, 17, 99, 17, 'T', "C E L K E M"}, {36, 34, 657, 17, 'T', kEquals}});
         sum.sum(contents.sumX, 17, contents.sumW, 17, QString::fromLatin1(contents.sumField), QStringLiteral("0.00"));
     }
+    fixListColumns(*this);
 }
 
 ContractList::ContractList(const char *reportTitle, const char *letterSpaced, const char *amountCaption, const char *amountField)
@@ -243,7 +251,7 @@ ContractList::ContractList(const char *reportTitle, const char *letterSpaced, co
     addRows(addBand(BandKind::Detail, 17, QStringLiteral("RowBand")),
             {
                 {36, 0, 54, 17, 'F', "Pcc", 'R'},
-                {108, 0, 423, 17, 'F', "Na"},
+                {108, 0, 441, 17, 'F', "Na"},
                 {585, 0, 108, 17, 'F', amountField, 'R'},
             });
     report::Band &foot = addBand(BandKind::GroupFooter, 34, QStringLiteral("GroupFooterBand"));
@@ -253,6 +261,7 @@ ContractList::ContractList(const char *reportTitle, const char *letterSpaced, co
     report::Band &sum = addBand(BandKind::Summary, 51, QStringLiteral("SummaryBand"));
     addRows(sum, {{36, 0, 657, 17, 'T', kEquals}, {36, 17, 99, 17, 'T', "C E L K E M"}, {36, 34, 657, 17, 'T', kEquals}});
     sum.sum(585, 17, 108, 17, QString::fromLatin1(amountField), QStringLiteral("0.00"));
+    fixListColumns(*this);
     csvColumns = {{QStringLiteral("zakázka"), QStringLiteral("Czak")}, {QStringLiteral("název zakázky"), QStringLiteral("Nzak")},
                   {QStringLiteral("poř.č."), QStringLiteral("Pcc")},   {QStringLiteral("dodavatel"), QStringLiteral("Na")},
                   {amount, QString::fromLatin1(amountField)}};
@@ -276,6 +285,7 @@ TRazReport::TRazReport()
                 {657, 0, 36, 17, 'F', "Kb"},
                 {36, 17, 657, 17, 'T', kDots},
             });
+    fixListColumns(*this);
     csvColumns = {{QStringLiteral("dodavatel"), QStringLiteral("Na")}, {QStringLiteral("číslo účtu"), QStringLiteral("Cu")},
                   {QStringLiteral("kód banky"), QStringLiteral("Kb")}};
 }
@@ -299,13 +309,16 @@ TRkdpReport::TRkdpReport()
                      {450, 0, 216, 17, 'F', "Vm"},
                      {45, 17, 630, 17, 'T', "......................................................................"},
                  });
+    fixListColumns(*this);
 }
 
 std::unique_ptr<report::ReportLayout> obligationLayout(int node)
 {
     using C = ObligationList::Column;
+    // The amount column takes the widest amount (13 characters) from 576; the supplier or the
+    // note before it is clipped one character earlier.
     const std::vector<C> base = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"přijetí", "Do1", 108, 90}, {"č. faktury", "Vs", 207, 108},
-                                 {"dodavatel", "Na", 324, 252}};
+                                 {"dodavatel", "Na", 324, 243}};
     auto list = [&base](const char *t, const char *ls, const char *caption, const char *field, bool skipZero = false) {
         ObligationList::Contents s;
         s.reportTitle = t;
@@ -323,7 +336,7 @@ std::unique_ptr<report::ReportLayout> obligationLayout(int node)
         s.reportTitle = t;
         s.letterSpaced = ls;
         s.supplier = true;
-        s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"datum přijetí", "Do1", 108, 117}, {"poznámka", "Poz", 243, 333},
+        s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"datum přijetí", "Do1", 108, 117}, {"poznámka", "Poz", 243, 324},
                      {caption, field, 585, 108, 'R'}};
         s.sumField = field;
         s.sumX = 585;

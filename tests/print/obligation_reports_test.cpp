@@ -4,6 +4,7 @@
 
 #include "cli/pdf_command.h"
 #include "print/obligation_reports.h"
+#include "report/reading_checks.h"
 
 #include <QFile>
 
@@ -112,6 +113,41 @@ TEST_F(ObligationReports, TotalsGroupsPageNumbersAndTheDecimalSeparator)
     setMtt([&] { dm.MttFa->setAsString(QStringLiteral("Dřevo a kov")); });
     EXPECT_TRUE(texts(1).contains(QStringLiteral("Dřevo a kov")));
     EXPECT_TRUE(texts(18).contains(QStringLiteral("S E Z N A M   D O D A V A T E L Ů")));
+}
+
+// The due date and the payment date of the book stand a space apart, and the note with the paid
+// amount under it prints in the small font of the first line; the quick preview keeps the
+// received date apart from the invoice number.
+TEST_F(ObligationReports, TheBookKeepsItsDatesApartAndBothLinesInOneFont)
+{
+    dm.Mkd.append();
+    dm.MkdPcc->setAsInteger(20);
+    dm.MkdNa->setAsString(QStringLiteral("Delta"));
+    dm.MkdVs->setAsString(QStringLiteral("FV2004/0001"));
+    dm.MkdCa->setAsFloat(1500);
+    dm.MkdCa1->setAsFloat(1000);
+    dm.MkdDo1->setAsDate(QDate(2004, 3, 3));
+    dm.MkdDss->setAsDate(QDate(2004, 12, 18));
+    dm.MkdDp->setAsDate(QDate(2004, 12, 17));
+    dm.MkdPoz->setAsString(QStringLiteral("splátka"));
+    dm.Mkd.post();
+    // The gap between two texts of a line, at least a space of the first one's font.
+    auto expectApart = [](const report::DrawOp *left, const report::DrawOp *right) {
+        ASSERT_TRUE(left && right);
+        const double gap = reporttest::inkOf(*right).left() - reporttest::inkOf(*left).right();
+        EXPECT_GE(gap, reporttest::textWidth(*left, QStringLiteral(" "))) << left->text.toStdString() << " " << right->text.toStdString();
+    };
+    const report::Document book = print::printObligationNode(dm, 2, {}).document;
+    expectApart(findText(book, QStringLiteral("18.12.2004")), findText(book, QStringLiteral("17.12.2004")));
+    const report::DrawOp *name = findText(book, QStringLiteral("Delta"));
+    ASSERT_TRUE(name);
+    for (const char *second : {"poznámka", "splátka", "1000.00"}) {
+        const report::DrawOp *op = findText(book, QString::fromUtf8(second));
+        ASSERT_TRUE(op) << second;
+        EXPECT_EQ(op->font, name->font) << second;
+    }
+    const report::Document preview = print::printObligationBook(dm, {}).document;
+    expectApart(findText(preview, QStringLiteral("03.03.2004")), findText(preview, QStringLiteral("FV2004/0001")));
 }
 
 TEST_F(ObligationReports, ListsCarryTheirRowsAsCsvForASpreadsheet)

@@ -42,7 +42,7 @@ TEST_F(PrintRules, RunIsThePaymentsOfTheDateAndAccountNotLeftOut)
     EXPECT_EQ(single.document.pageCount(), 1);
     EXPECT_EQ(textsOf(single.document).filter(QStringLiteral("PŘÍKAZ K ÚHRADĚ")).size(), 2);
     const PrintOutput collective = printNode(5);
-    EXPECT_EQ(textAt(collective.document, 324, 19 + 136), QStringLiteral("13545.50"));
+    EXPECT_EQ(textAt(collective.document, 288, 19 + 136), QStringLiteral("13545.50"));
     EXPECT_EQ(textsOf(collective.document).filter(QStringLiteral("Jiný")).size(), 0);
     EXPECT_FALSE(dm.MbzQr.active());
     EXPECT_TRUE(dm.MbzQrD1->displayFormat().isEmpty());
@@ -258,7 +258,7 @@ TEST_F(PrintRules, MarginsCopiesFontsAndDecimalSeparator)
     db::formatSettings().decimalSeparator = QLatin1Char(';');
     PrintOutput out = printNode(1);
     EXPECT_EQ(out.document.leftMarginMm, 7);
-    EXPECT_EQ(textAt(out.document, 315, 38 + 204), QStringLiteral("12345.50")); // top band 38, a point without Tc
+    EXPECT_EQ(textAt(out.document, 288, 38 + 204), QStringLiteral("12345.50")); // top band 38, a point without Tc
     EXPECT_EQ(out.printerCopies, 1);
     EXPECT_EQ(out.printRuns, 3);
     EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(';')); // restored
@@ -286,7 +286,7 @@ TEST_F(PrintRules, MarginsCopiesFontsAndDecimalSeparator)
         ASSERT_NE(code, nullptr) << node;
         EXPECT_LE(QFontMetricsF(report::physicalFont(code->font)).horizontalAdvance(code->text), code->box.width()) << node;
     }
-    EXPECT_EQ(textAt(out.document, 324, 38 + 136), QStringLiteral("13545,50"));
+    EXPECT_EQ(textAt(out.document, 288, 38 + 136), QStringLiteral("13545,50"));
     EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(';'));
     db::formatSettings().decimalSeparator = QLatin1Char(',');
 }
@@ -311,7 +311,7 @@ TEST_F(PrintRules, CollectiveOrderLongerThanAPageContinuesUnderTheTopBand)
     EXPECT_EQ(textAt(doc, 18, 19, 1), QStringLiteral("1050")); // page 2 starts below the top band
     EXPECT_FALSE(textsOf(doc, 1).contains(QStringLiteral("HROMADNÝ PŘÍKAZ K ÚHRADĚ")));
     EXPECT_EQ(textAt(doc, 441, 19 + 11 * 17 + 102, 1), QStringLiteral("Razítko a podpis příkazce"));
-    EXPECT_EQ(textAt(doc, 324, 19 + 136), QStringLiteral("1830.00"));
+    EXPECT_EQ(textAt(doc, 288, 19 + 136), QStringLiteral("1830.00"));
 }
 
 TEST_F(PrintRules, BookWithoutRowsPrintsOnlyItsTitle)

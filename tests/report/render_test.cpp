@@ -153,3 +153,19 @@ TEST_F(ReportRender, TextsNeverPaintOutsideTheirBoxesAndOverlongAmountsShowTheyW
     EXPECT_TRUE(report::paintedText(ops[1]).contains(QRegularExpression(QStringLiteral("^#+$"))));
     EXPECT_EQ(report::paintedText(ops[2]), QStringLiteral("1 234,50"));
 }
+
+// A small font is narrower on the screen (hinted, 5 pixels a character at 9 pixels) than on a
+// printer or in a PDF (5.4): a number in a box of fixed size must fit the wider of the two, or
+// the paper would show it cut.
+TEST_F(ReportRender, ANumberInASmallFontMustFitItsBoxAsPrinted)
+{
+    report::DrawOp op;
+    op.kind = report::DrawOp::Text;
+    op.font = report::LayoutFont{QStringLiteral("Courier New"), 9, true};
+    op.text = QStringLiteral("18.12.2004");
+    op.clip = true;
+    op.box = QRect(0, 0, 50, 17); // ten characters of the screen's width
+    EXPECT_TRUE(report::paintedText(op).contains(QRegularExpression(QStringLiteral("^#+$")))) << report::paintedText(op).toStdString();
+    op.box.setWidth(54);
+    EXPECT_EQ(report::paintedText(op), op.text);
+}

@@ -28,6 +28,14 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << "}";
 }
 
+// Shows a report font readably in test failure messages.
+namespace report {
+inline void PrintTo(const LayoutFont &font, std::ostream *os)
+{
+    *os << font.family.toStdString() << " " << font.pixelSize << (font.bold ? " bold" : "");
+}
+} // namespace report
+
 namespace reporttest {
 
 inline QString fixture(const QString &name) { return QStringLiteral(VELORAD_FIXTURES "/") + name; }

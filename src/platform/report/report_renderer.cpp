@@ -35,11 +35,18 @@ bool isNumber(const QString &text)
 
 QString paintedText(const DrawOp &op)
 {
-    const QFontMetricsF fm(physicalFont(op.font));
-    if (!op.clip || !isNumber(op.text) || fm.horizontalAdvance(op.text) <= op.box.width() + 0.5) return op.text;
+    if (!op.clip || !isNumber(op.text)) return op.text;
+    // Measured as a printer lays it out (unhinted) and as a screen does (hinted, narrower or
+    // wider at small sizes): a number must fit its box on both.
+    QFont font = physicalFont(op.font);
+    const QFontMetricsF hinted(font);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF unhinted(font);
+    const double width = std::max(hinted.horizontalAdvance(op.text), unhinted.horizontalAdvance(op.text));
+    if (width <= op.box.width() + 0.5) return op.text;
     // A number cut at the edge of its box would read as a smaller amount: it is shown as a
     // row of '#' instead, plainly not a number.
-    const int marks = std::max(1, int(op.box.width() / fm.horizontalAdvance(QLatin1Char('#'))));
+    const int marks = std::max(1, int(op.box.width() / unhinted.horizontalAdvance(QLatin1Char('#'))));
     return QString(marks, QLatin1Char('#'));
 }
 
