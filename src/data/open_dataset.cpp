@@ -1,10 +1,14 @@
 // Opening, upgrading and closing a data set.
 #include "open_dataset.h"
 
+#include "file_replacement.h"
+
 #include "data_module.h"
 #include "program_state.h"
 #include "table_rules.h"
 #include "template_folder.h"
+#include "platform/db/journal_recovery.h"
+#include "platform/db/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +171,23 @@ OpenReport openDataSet(TDM1 &dm, const QString &dataRoot, const QString &folder)
         const QString path = QDir(dataRoot).filePath(folder);
         dm.setDataSetFolder(path);
         deleteStaleLocks(path);
+        // The folder is this program's from here until its tables are open: whatever a killed
+        // program left half done in it is finished first, whoever opens it next (the window or
+        // any command) — a replacement of files undone, then the engine's own journals.
+        bool first = false;
+        const db::LockResult locked = db::folderlock::acquire(path, &first);
+        struct Release {
+            QString folder;
+            bool held;
+            ~Release()
+            {
+                if (held) db::folderlock::release(folder);
+            }
+        } release{path, locked == db::LockResult::Taken};
+        if (release.held && first) {
+            finishInterruptedReplacement(path);
+            db::recoverFolder(path);
+        }
         OtevritTabulky(dm, report);
     } catch (const db::DbError &e) {
         report.error = e.message();

@@ -1,6 +1,7 @@
 #include "data_archive.h"
 
 #include "data/data_files.h"
+#include "data/file_replacement.h"
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
 #include "data/open_dataset.h"
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <functional>
 #include <sqlite3.h>
 
 namespace maintenance {
@@ -201,35 +203,17 @@ QString checkTableFile(const QString &path, const QString &table)
 
 // The folders beside a data set that a restore uses: the extracted files, and the previous
 // files with the list of what is being replaced.
-QString stagingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".obnova")); }
-QString previousFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".puvodni")); }
-const QString kJournal = QStringLiteral("obnova.txt");
+QString stagingFolder(const QString &root, const QString &folder)
+{
+    return data::replacementStagingFolder(QDir(root).filePath(folder));
+}
+QString previousFolder(const QString &root, const QString &folder)
+{
+    return data::replacementPreviousFolder(QDir(root).filePath(folder));
+}
 
 // Puts the previous files back (an unfinished replacement).
-void rollBack(const QString &dataSet, const QString &previous)
-{
-    QFile journal(QDir(previous).filePath(kJournal));
-    if (journal.open(QIODevice::ReadOnly)) {
-        QTextStream in(&journal);
-        QDir ds(dataSet), prev(previous);
-        while (!in.atEnd()) {
-            const QStringList parts = in.readLine().split(QLatin1Char('\t'));
-            if (parts.size() != 2 || !data::dataFiles().contains(parts[0])) continue;
-            const QString &name = parts[0];
-            // A journal beside the restored file belongs to it (the data set had none when the
-            // swap began): it goes with the file, never into the previous one.
-            if (prev.exists(name) || parts[1] == QLatin1String("new")) removeJournalsOf(ds.filePath(name));
-            if (prev.exists(name)) {
-                ds.remove(name);
-                QFile::rename(prev.filePath(name), ds.filePath(name));
-            } else if (parts[1] == QLatin1String("new")) {
-                ds.remove(name);
-            }
-        }
-        journal.close();
-    }
-    removeFolder(previous);
-}
+void rollBack(const QString &dataSet, const QString &) { data::undoReplacement(dataSet); }
 
 // Replaces the data set's files by the extracted ones: the journal is written first, then each
 // file is moved aside and the new one moved in. Returns false (with everything put back) when a
@@ -243,7 +227,7 @@ bool replaceFiles(const QString &dataSet, const QString &staging, const QString 
     }
     const QDir ds(dataSet), st(staging), prev(previous);
     {
-        QSaveFile journal(prev.filePath(kJournal));
+        QSaveFile journal(prev.filePath(data::replacementListName()));
         if (!journal.open(QIODevice::WriteOnly)) {
             *error = journal.errorString();
             removeFolder(previous);
@@ -278,7 +262,7 @@ bool replaceFiles(const QString &dataSet, const QString &staging, const QString 
 // The replacement is kept: the journal goes first, then the previous files.
 void commitReplacement(const QString &previous)
 {
-    QFile::remove(QDir(previous).filePath(kJournal));
+    QFile::remove(QDir(previous).filePath(data::replacementListName()));
     removeFolder(previous);
 }
 
@@ -314,10 +298,18 @@ BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QStri
     return outcome;
 }
 
+// What a restore changes in the extracted files before they replace the data set's, so that the
+// replacement brings it in the one step (empty: nothing; else why it could not be done).
+using StagedChange = std::function<QString(const QString &staging)>;
+
 RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const QStringList &files,
-                            const QStringList &tables, const archive::Progress &progress)
+                            const QStringList &tables, const archive::Progress &progress, const StagedChange &change = {})
 {
     recover(dm, place);
+    // The data set stays this program's from here to the end, also while its tables are closed
+    // around the replacement: no other program opens it half replaced, nor undoes the
+    // replacement as a killed one's.
+    db::FolderHold folder(place.path());
     RestoreOutcome outcome;
     if (!QFileInfo(archivePath).isFile()) {
         outcome.error = missingArchiveMessage(archivePath);
@@ -353,6 +345,13 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
         const QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
         if (!problem.isEmpty()) {
             outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
+            return outcome;
+        }
+    }
+    if (change) {
+        const QString problem = change(staging);
+        if (!problem.isEmpty()) {
+            outcome.error = problem;
             return outcome;
         }
     }
@@ -473,19 +472,47 @@ RestoreOutcome restoreDataSet(data::TDM1 &dm, const DataSetPlace &place, const Q
     return restoreFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
 }
 
+namespace {
+
+// Restored transferred orders have not been printed on this computer, and the totals of the
+// groups of an earlier ABO file are no more: both are changed in the extracted files, so the
+// load stands with them or not at all.
+QString markLoadedOrders(const QString &staging)
+{
+    const struct {
+        const char *file;
+        const char *sql;
+        const char *column;
+    } changes[] = {{"Mban1.DB", "DELETE FROM \"Mban1\"", nullptr}, {"Pmdf.DB", "UPDATE \"Pmdf\" SET \"Tisk\" = 0", "Tisk"}};
+    for (const auto &c : changes) {
+        const QString path = QDir(staging).filePath(QLatin1String(c.file));
+        if (!QFileInfo::exists(path)) continue;
+        sqlite3 *db = nullptr;
+        QString error;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        } else {
+            bool apply = true;
+            if (c.column) {
+                // An older layout without the column gets it, unprinted, when the data set opens.
+                sqlite3_stmt *st = nullptr;
+                const QByteArray probe = QByteArrayLiteral("SELECT \"") + c.column + "\" FROM \"Pmdf\" LIMIT 0";
+                apply = sqlite3_prepare_v2(db, probe.constData(), -1, &st, nullptr) == SQLITE_OK;
+                sqlite3_finalize(st);
+            }
+            if (apply && sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr) != SQLITE_OK) error = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_close(db);
+        if (!error.isEmpty()) return QStringLiteral("Tabulku %1 v archivu nelze připravit: %2").arg(QLatin1String(c.file), error);
+    }
+    return {};
+}
+
+} // namespace
+
 RestoreOutcome restoreOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    RestoreOutcome outcome = restoreFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
-    if (!outcome.replaced) return outcome;
-    // Restored transferred orders have not been printed on this computer.
-    dm.Mban1.emptyTable();
-    dm.PrevodQr.close();
-    dm.PrevodQr.setSql(QStringLiteral("Update Pmdf set Tisk = False"));
-    dm.PrevodQr.execSql();
-    dm.PrevodQr.close();
-    dm.Pmdf.close();
-    dm.Pmdf.open();
-    return outcome;
+    return restoreFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress, markLoadedOrders);
 }
 
 bool restoreSucceeded(const RestoreOutcome &outcome) { return outcome.replaced && outcome.extracted > 0; }
@@ -587,9 +614,10 @@ QString missingArchiveMessage(const QString &archivePath)
 void finishInterruptedRestore(const QString &dataRoot, const QString &folder)
 {
     if (dataRoot.isEmpty() || folder.isEmpty()) return;
-    const QString previous = previousFolder(dataRoot, folder);
-    if (QFileInfo(previous).isDir()) rollBack(QDir(dataRoot).filePath(folder), previous);
-    removeFolder(stagingFolder(dataRoot, folder));
+    // Only with the folder to itself: a restore under way in another program holds it.
+    const QString path = QDir(dataRoot).filePath(folder);
+    db::FolderHold hold(path);
+    if (hold.result() == db::LockResult::Taken) data::finishInterruptedReplacement(path);
 }
 
 void setRestoreStepHook(std::function<void(const QString &step)> hook) { stepHook() = std::move(hook); }

@@ -203,8 +203,9 @@ TEST_F(MaintenanceTest, ARestoreKilledHalfWayLeavesTheDataSetAsBefore)
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
-        // The next program that works on the data set puts the previous files back.
-        maintenance::finishInterruptedRestore(root.path(), folder);
+        // The next program that opens the data set, whatever it is, puts the previous files back.
+        ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete) << point;
+        dm.closeDataSet();
         expectSame(before, snapshot(), point);
         EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".puvodni")))) << point;
         EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".obnova")))) << point;
@@ -241,9 +242,7 @@ TEST_F(MaintenanceTest, ARestoreKilledAtEachTableWriteIsWholeFromAnyPath)
             if (!maintenance::restoreSucceeded(maintenance::restoreDataSet(d, {at, dataSetName}, zip)))
                 throw std::runtime_error("restore");
         },
-        testsupport::CountFrom::Start,
-        // What the archive commands and the chooser do before they open a data set.
-        [&](const QString &at) { maintenance::finishInterruptedRestore(at, dataSetName); });
+        testsupport::CountFrom::Start);
     // Every write of the table files comes before the restore is kept.
     testsupport::expectWhole(r, false);
     open();

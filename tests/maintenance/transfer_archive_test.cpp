@@ -1,5 +1,8 @@
 #include "maintenance_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using maintenance::backupOrders;
@@ -96,6 +99,64 @@ TEST_F(TransferArchiveTest, TransferRestoreReplacesTheOrdersWhichCountAsNotPrint
     dm.Pmdf.first();
     EXPECT_FALSE(dm.PmdfTisk->asBoolean());
     EXPECT_EQ(dm.PmdfTisk->displayText(), QStringLiteral("NE"));
+}
+
+// A load of orders killed at each of its steps: whoever opens the data set next (any command,
+// the window) finds the old orders as they were, or the loaded ones unprinted with no ABO group
+// totals left — never the loaded queue with the old marks.
+TEST_F(TransferArchiveTest, ALoadKilledAtEachStepIsAllOldOrAllNewAtTheNextOpening)
+{
+    addOrders();
+    const QString zipPath = file(QStringLiteral("prenos.zip"));
+    ASSERT_TRUE(backupOrders(dm, place(), zipPath, false).complete());
+    open(other);
+    addQueueRow(QStringLiteral("999"), 1);
+    sql(QStringLiteral("Pmdf"), QStringLiteral("INSERT INTO Pmdf (Cislo, Tisk, Ca) VALUES (7, 1, 100)"), other);
+    sql(QStringLiteral("Mban1"), QStringLiteral("INSERT INTO Mban1 (Cu1, Cac) VALUES ('19-123457', 100)"), other);
+    dm.closeDataSet();
+    const Snapshot before = snapshot(other);
+    auto state = [&]() {
+        return QStringLiteral("%1 | %2 | %3")
+            .arg(column(QStringLiteral("Mban"), QStringLiteral("SELECT Cu2 FROM Mban ORDER BY ID"), other).join(QLatin1Char(',')),
+                 column(QStringLiteral("Pmdf"), QStringLiteral("SELECT Cislo || ':' || Tisk FROM Pmdf ORDER BY Cislo"), other)
+                     .join(QLatin1Char(',')))
+            .arg(rows(QStringLiteral("Mban1"), other));
+    };
+    const QString old = QStringLiteral("999 | 7:1 | 1");
+    const QString loaded = QStringLiteral("1234567890,222-333 | 1:0,2:0 | 0");
+    for (const char *point : {"extracted", "checked", "journal", "swapped 1", "swapped 5", "swapped 10", "replaced", ""}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const QString stop = QString::fromLatin1(point);
+            maintenance::setRestoreStepHook([stop](const QString &step) {
+                if (step == stop) _exit(7);
+            });
+            data::openDataSet(dm, root.path(), other);
+            maintenance::restoreOrders(dm, place(other), zipPath);
+            _exit(7);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
+        // The next opening, whatever opens: nothing but the data set's own opening path.
+        const data::OpenReport report = data::openDataSet(dm, root.path(), other);
+        ASSERT_TRUE(report.complete) << point << report.error.toStdString();
+        dm.closeDataSet();
+        EXPECT_EQ(state(), *point ? old : loaded) << point;
+        EXPECT_FALSE(QFileInfo::exists(file(other + QStringLiteral(".puvodni")))) << point;
+        EXPECT_FALSE(QFileInfo::exists(file(other + QStringLiteral(".obnova")))) << point;
+        if (*point) {
+            expectSame(before, snapshot(other), point);
+        } else {
+            // Back to the old files for the next round.
+            for (const auto &[name, bytes] : before) {
+                QFile f(QDir(dataSet(other)).filePath(name));
+                if (bytes == "<missing>") f.remove();
+                else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+            }
+        }
+    }
 }
 
 TEST_F(TransferArchiveTest, MergeAppendsTheOtherQueueWithNewNumbersAndRemovesTheWorkFolder)
