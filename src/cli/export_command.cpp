@@ -95,6 +95,7 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         std::vector<data::CheckFinding> findings;
         const bool force = a.has(kForce);
         transfer::TransferSession session(dm, root);
+        session.emptyAfterWriting = a.has(kEmptyQueue);
         session.checkRows = [&findings, force](const std::vector<transfer::QueueRow> &rows) {
             findings = transfer::bankCheckFindings(rows);
             // --force writes past the findings a bank file can carry, never past the others.
@@ -124,7 +125,6 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
             err << outcome.warning << '\n';
             err.flush();
         }
-        if (a.has(kEmptyQueue)) transfer::emptyQueue(dm, outcome.writtenRowIds);
         out << outcome.rowsWritten << '\n';
         out.flush();
     } catch (const db::DbError &e) {

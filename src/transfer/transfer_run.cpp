@@ -29,6 +29,28 @@ namespace transfer {
 
 namespace {
 
+// Test hook: called at the named points of a run ("numbered", "aside", "placed").
+std::function<void(const QString &)> &stepHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void step(const QString &name)
+{
+    if (stepHook()) stepHook()(name);
+}
+
+// The record of a bank file put in place before the queue's change is committed: the file, the
+// earlier file kept aside (empty when there was none) and how to tell whether the change was
+// committed (the first written row's ID, whether the rows leave the queue, its line number).
+QString placedRecordPath(data::TDM1 &dm) { return QDir(dm.Orvidas.directory()).filePath(QStringLiteral("Prenos.zapis")); }
+
+QString placedCheck(qint64 rowId, bool emptied, const QVariant &lineNumber)
+{
+    return QStringLiteral("%1\t%2\t%3").arg(rowId).arg(emptied ? 1 : 0).arg(lineNumber.isNull() ? QStringLiteral("-") : lineNumber.toString());
+}
+
 // The bank file being written: its folder made, every line ended with CR LF. The lines go to a
 // temporary file beside it, renamed over the file's name only when the run is complete, so a
 // bank program never finds a half-written file and a failed run leaves an earlier one as it was.
@@ -67,6 +89,49 @@ public:
         noteError();
         return ok;
     }
+    // Puts the finished file under its name with an earlier file of the name kept aside, while
+    // the queue's change is not yet committed: keep() then drops the earlier file, withdraw()
+    // puts it back. The record of it (beside the data set) lets the next run finish either way
+    // when the program is killed in between. False (nothing changed) when it cannot.
+    bool place(const QString &recordPath, const QString &check)
+    {
+        m_record = recordPath;
+        m_aside = QFileInfo(m_path).isFile() ? m_path + QStringLiteral(".predchozi") : QString();
+        QSaveFile record(m_record);
+        record.open(QIODevice::WriteOnly);
+        record.write((m_path + QLatin1Char('\n') + m_aside + QLatin1Char('\n') + check + QLatin1Char('\n')).toUtf8());
+        if (!record.commit()) return false;
+        if (!m_aside.isEmpty()) {
+            QFile::remove(m_aside);
+            if (!QFile::rename(m_path, m_aside)) {
+                QFile::remove(m_record);
+                return false;
+            }
+        }
+        step(QStringLiteral("aside"));
+        if (!commit()) {
+            withdraw();
+            return false;
+        }
+        m_placed = true;
+        return true;
+    }
+    void keep()
+    {
+        if (!m_aside.isEmpty()) QFile::remove(m_aside);
+        if (!m_record.isEmpty()) QFile::remove(m_record);
+        m_record.clear();
+    }
+    void withdraw()
+    {
+        if (m_record.isEmpty()) return; // never placed
+        if (m_placed) QFile::remove(m_path);
+        if (!m_aside.isEmpty()) QFile::rename(m_aside, m_path);
+        QFile::remove(m_record);
+        m_placed = false;
+        m_record.clear();
+    }
+    bool placed() const { return m_placed; }
     // Drops the temporary file; an earlier file of the name stays.
     void discard() { m_file.cancelWriting(); }
     // Drops the temporary file and an earlier file of the name too (an empty queue leaves none).
@@ -103,6 +168,8 @@ private:
     QSaveFile m_file;
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QByteArray m_buffer;
+    QString m_record, m_aside;
+    bool m_placed = false;
 };
 
 QString absolutePath(const QString &path)
@@ -476,6 +543,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     try {
         if (m_dm.Modf.active()) m_dm.Modf.checkBrowseMode();
         if (queue.active()) queue.checkBrowseMode();
+        finishInterruptedTransfer(m_dm);
     } catch (const db::DbError &e) {
         outcome.error = e.message();
         return outcome;
@@ -514,6 +582,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     ps.statusUpdatesOn = false;
     queue.disableControls();
     bool done = false;
+    bool placeFailed = false;
     std::optional<db::Transaction> tx;
     try {
         if (!queue.active()) queue.open();
@@ -543,11 +612,29 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         for (const BankLine &line : lines) written = written && file.writeLine(line.bytes);
         if (written && file.finish()) {
             numberRows(rows, stored, lines, format);
-            outcome.rowsWritten = int(rows.size());
             for (const QueueRow &r : rows) outcome.writtenRowIds.push_back(r.rowId);
-            outcome.linesWritten = int(lines.size());
+            if (emptyAfterWriting) deleteRows(outcome.writtenRowIds);
+            step(QStringLiteral("numbered"));
+            // The file goes in place while the change of the queue is still open, and is
+            // withdrawn when that change cannot be committed: a failed run leaves the earlier
+            // file and the queue as they were, a successful one both new.
+            QVariant firstLine;
+            for (int i = 0; i < int(lines.size()); ++i)
+                if (lines[size_t(i)].row == 0) firstLine = lineNumberValue(*m_dm.MbanRd, i + 1);
+            if (!rows.empty() &&
+                !file.place(placedRecordPath(m_dm), placedCheck(rows.front().rowId, emptyAfterWriting, firstLine))) {
+                placeFailed = true;
+                outcome.error = cannotCreateMessage(filePath);
+                outcome.diskFull = file.diskFull();
+                throw db::Abort();
+            }
+            step(QStringLiteral("placed"));
             tx->commit();
             tx.reset();
+            file.keep();
+            outcome.rowsWritten = int(rows.size());
+            outcome.linesWritten = int(lines.size());
+            outcome.queueEmptied = emptyAfterWriting;
             done = true;
         } else {
             outcome.error = cannotCreateMessage(filePath);
@@ -556,17 +643,14 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     } catch (const db::DbError &e) {
         outcome.error = e.message();
     } catch (const db::Abort &) {
-        outcome.error.clear();
+        if (!placeFailed) outcome.error.clear();
     }
     if (tx) {
-        // The rows numbered before the failure keep their numbers.
+        // Nothing of the run stays: the queue as it was, an earlier file back under its name.
         queue.cancel();
-        try {
-            tx->commit();
-        } catch (const db::DbError &e) {
-            if (outcome.error.isEmpty()) outcome.error = e.message();
-        }
         tx.reset();
+        file.withdraw();
+        outcome.writtenRowIds.clear();
     }
     if (abo) {
         if (queue.active()) {
@@ -574,6 +658,10 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
             queue.setFilter(QString());
         }
         m_dm.Mban1.close();
+    }
+    if (done && emptyAfterWriting && queue.active()) {
+        queue.close();
+        queue.open();
     }
     if (queue.active()) queue.first();
     queue.enableControls();
@@ -593,19 +681,62 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
                                   .arg(QDir::toNativeSeparators(iniPath));
     }
     data::Zaznam(queue, data::tableCount(queue) = queue.recordCount());
-    if (queue.isEmpty()) {
-        file.remove();
-    } else if (!file.commit()) {
-        outcome.error = cannotCreateMessage(filePath);
-        outcome.diskFull = file.diskFull();
-        return outcome;
-    } else {
-        outcome.fileKept = true;
-    }
+    // The file of rows is in place since the commit; an empty queue leaves no file at all.
+    if (file.placed()) outcome.fileKept = true;
+    else file.remove();
     startBankProgram(programPath);
     outcome.ok = true;
     return outcome;
 }
+
+void TransferSession::deleteRows(const std::vector<qint64> &rowIds)
+{
+    db::Table &queue = m_dm.Mban;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(db::quoteIdent(queue.sqlTableName()));
+    for (const qint64 id : rowIds) queue.connection()->exec(sql, {QVariant(id)});
+}
+
+void finishInterruptedTransfer(data::TDM1 &dm)
+{
+    const QString recordPath = placedRecordPath(dm);
+    QFile record(recordPath);
+    if (!record.open(QIODevice::ReadOnly)) return;
+    const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
+    record.close();
+    const QString target = lines.value(0), aside = lines.value(1);
+    const QStringList check = lines.value(2).split(QLatin1Char('\t'));
+    if (target.isEmpty() || check.size() != 3) {
+        QFile::remove(recordPath);
+        return;
+    }
+    db::Table &queue = dm.Mban;
+    const bool wasOpen = queue.active();
+    if (!wasOpen) queue.open();
+    QVariant rd;
+    bool exists = false;
+    {
+        sqlite3_stmt *st = queue.connection()->prepare(
+            QStringLiteral("SELECT Rd FROM %1 WHERE rowid = ?").arg(db::quoteIdent(queue.sqlTableName())));
+        db::StmtGuard guard(st);
+        sqlite3_bind_int64(st, 1, check[0].toLongLong());
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            exists = true;
+            rd = db::FileConnection::column(st, 0);
+        }
+    }
+    if (!wasOpen) queue.close();
+    const bool emptied = check[1] == QLatin1String("1");
+    const bool committed = emptied ? !exists : exists && (check[2] == QLatin1String("-") || rd.toString() == check[2]);
+    if (committed) {
+        if (!aside.isEmpty()) QFile::remove(aside);
+    } else {
+        QFile::remove(target);
+        if (!aside.isEmpty()) QFile::rename(aside, target);
+    }
+    QFile::remove(recordPath);
+}
+
+void setTransferStepHook(std::function<void(const QString &step)> hook) { stepHook() = std::move(hook); }
 
 void TransferSession::startBankProgram(const QString &programPath)
 {

@@ -31,6 +31,7 @@ struct RunOutcome {
     int linesWritten = 0;     // lines in the file
     bool fileKept = false;    // false when the queue was empty and the file was deleted again
     bool diskFull = false;    // the file could not be written because the disk is full
+    bool queueEmptied = false; // the written rows left the queue with the run (emptyAfterWriting)
 };
 
 // The settings that choose the writer and shape the file.
@@ -72,6 +73,9 @@ public:
     // the run with the queue, Mban1 and an earlier file of the name as they were (ok false, no
     // error text). The headless export's bank checks use it, so the queue is read once.
     std::function<bool(const std::vector<QueueRow> &rows)> checkRows;
+    // The written rows leave the queue in the run's own transaction (the headless
+    // --empty-queue): the file and the emptied queue stand together or neither does.
+    bool emptyAfterWriting = false;
 
     // The run of the queue window ("Přenést"): pending edits of Modf and Mban are saved, the
     // per-save refresh of the record counter is off during the run, then the writer of the
@@ -97,6 +101,7 @@ public:
 private:
     void startBankProgram(const QString &programPath);
     void fillMban1(const std::vector<AboGroup> &groups);
+    void deleteRows(const std::vector<qint64> &rowIds);
     // Saves Rd (and M1 for ABO) of the rows of the written lines.
     void numberRows(const std::vector<QueueRow> &rows, const std::vector<StoredRow> &stored,
                     const std::vector<BankLine> &lines, BankFormat format);
@@ -105,6 +110,14 @@ private:
     QString m_dataRoot;
     bool m_programStarted = false;
 };
+
+// A run killed after its bank file was put in place but before the queue's change was
+// committed (or after the commit, before the earlier file was dropped) is finished: the earlier
+// file back when the queue is as before, else the new file kept. Every run does it first;
+// harmless when there is nothing to do.
+void finishInterruptedTransfer(data::TDM1 &dm);
+// Test hook: called at the named points of a run ("numbered", "aside", "placed").
+void setTransferStepHook(std::function<void(const QString &step)> hook);
 
 // The message of a bank file that cannot be created or written.
 QString cannotCreateMessage(const QString &filePath);

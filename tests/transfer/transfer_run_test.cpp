@@ -3,6 +3,9 @@
 #include "platform/db/errors.h"
 #include "transfer/abo_writer.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using transfer::BankFormat;
@@ -164,6 +167,78 @@ TEST_F(TransferRunTest, ARunWhoseNumbersCannotBeSavedKeepsTheEarlierNumbersAndTh
     EXPECT_EQ(iniNumber(QStringLiteral("CisloProPrikaz")), 5);
     EXPECT_EQ(dm.Mban.state(), db::DatasetState::Browse);
     EXPECT_EQ(dm.Mban.recordCount(), 3);
+}
+
+// A run that empties the queue with the file (the headless --empty-queue): when the emptying
+// fails, or the program is killed anywhere before the end, the earlier bank file and the queue
+// are as they were, byte for byte; only a finished run leaves the new file and an empty queue.
+TEST_F(TransferRunTest, AnEmptyingRunThatFailsOrIsKilledLeavesTheEarlierFileAndTheQueue)
+{
+    add(firstExampleRow());
+    add(secondExampleRow());
+    const QString file = output(QStringLiteral("Banka"));
+    {
+        TransferSession session(dm, root.path());
+        ASSERT_TRUE(session.PrenosDoBankyTxt(file, QString()).ok); // the earlier file; Rd 1, 2
+    }
+    add(dated("3", QDate(2001, 3, 15)));
+    const QByteArray earlier = readFile(file);
+    const QString mban = QDir(dataSetFolder()).filePath(QStringLiteral("Mban.DB"));
+    const QByteArray queueBefore = readFile(mban);
+    // The emptying fails as a full disk would make it fail.
+    sql(QStringLiteral("CREATE TRIGGER Plny BEFORE DELETE ON Mban BEGIN SELECT RAISE(ABORT, 'Na disku není místo.'); END"));
+    {
+        TransferSession session(dm, root.path());
+        session.emptyAfterWriting = true;
+        const transfer::RunOutcome r = session.PrenosDoBankyAbo(file, QString());
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Na disku není místo."))) << r.error.toStdString();
+    }
+    sql(QStringLiteral("DROP TRIGGER Plny"));
+    const QByteArray queueNow = readFile(mban); // the trigger's own change of the file
+    transfer::closeQueue(dm);
+    dm.closeDataSet();
+    EXPECT_EQ(readFile(file), earlier);
+
+    // Killed at each point of the run, the data set then opened and the next run begun.
+    for (const char *point : {"numbered", "aside", "placed"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const QString stop = QString::fromLatin1(point);
+            transfer::setTransferStepHook([stop](const QString &step) {
+                if (step == stop) _exit(7);
+            });
+            data::openDataSet(dm, root.path(), folder);
+            transfer::openQueue(dm);
+            TransferSession session(dm, root.path());
+            session.emptyAfterWriting = true;
+            session.PrenosDoBankyAbo(file, QString());
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
+        ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete) << point;
+        transfer::finishInterruptedTransfer(dm);
+        dm.closeDataSet();
+        EXPECT_EQ(readFile(mban), queueNow) << point;
+        EXPECT_EQ(readFile(file), earlier) << point;
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Banka")}) << point;
+        EXPECT_FALSE(QFileInfo::exists(QDir(dataSetFolder()).filePath(QStringLiteral("Prenos.zapis")))) << point;
+    }
+
+    // To the end: the new file, the queue empty.
+    ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete);
+    transfer::openQueue(dm);
+    TransferSession session(dm, root.path());
+    session.emptyAfterWriting = true;
+    const transfer::RunOutcome r = session.PrenosDoBankyAbo(file, QString());
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.queueEmptied);
+    EXPECT_EQ(dm.Mban.recordCount(), 0);
+    EXPECT_TRUE(lines(file).contains(QByteArray("3 10000  0300"))) << readFile(file).constData();
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Banka")});
 }
 
 TEST_F(TransferRunTest, TheBankProgramStartsOncePerOpeningInItsOwnFolder)

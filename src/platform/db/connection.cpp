@@ -215,7 +215,16 @@ void FileConnection::commit()
 {
     if (m_delegate) return m_delegate->commit();
     if (m_txDepth == 0) return;
-    if (--m_txDepth == 0) exec(QStringLiteral("COMMIT"));
+    if (--m_txDepth == 0) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A commit that failed (a busy or failing disk) leaves no transaction open behind it:
+            // the change is undone whole, not committed by whatever runs next.
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
 }
 
 void FileConnection::rollback()
