@@ -1,6 +1,7 @@
 // Date completion, weekday names, day-count words and the working-day step back.
 #include "table_rules.h"
 
+#include "platform/calendar/holidays.h"
 #include "platform/db/formats.h"
 
 #include <QStringList>
@@ -74,7 +75,13 @@ QDate stepBack(const QDate &due, qint64 days)
     QDate d = due;
     for (qint64 n = days; n > 0; --n) {
         d = d.addDays(-1);
-        if (d.dayOfWeek() == Qt::Sunday) d = d.addDays(-2);
+        // A Sunday goes to the Friday before it; a public holiday to the day before it, so that
+        // the order never reaches the bank on a day it does not work.
+        for (;;) {
+            if (d.dayOfWeek() == Qt::Sunday) d = d.addDays(-2);
+            else if (calendar::isHoliday(d)) d = d.addDays(-1);
+            else break;
+        }
     }
     return d;
 }

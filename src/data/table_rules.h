@@ -38,7 +38,8 @@ QDate readDateText(const QString &text, const QDate &today);
 QString weekdayName(const QDate &date);
 // Day-count word of a number of days ("den dříve", "dny dříve", "dní dříve", "" below 0).
 QString dayCountWord(qint64 days);
-// Steps a due date back by n working days (Sundays stepped over to Friday).
+// Steps a due date back by n working days (Sundays stepped over to Friday, public holidays to
+// the day before them).
 QDate stepBack(const QDate &due, qint64 days);
 // The example text of a date format of Modf.K; empty for an unknown format.
 QString dateFormatExample(const QString &format);

@@ -64,7 +64,17 @@ TEST_F(RulesTest, HandoverDateStepsBackWorkingDays)
         QDate due;
         int days;
         QDate handover;
-    } cases[] = {{{2004, 3, 8}, 1, {2004, 3, 5}}, {{2004, 3, 8}, 2, {2004, 3, 4}}, {{2004, 3, 8}, 5, {2004, 3, 1}}, {{}, 3, {}}};
+    } cases[] = {{{2004, 3, 8}, 1, {2004, 3, 5}},
+                 {{2004, 3, 8}, 2, {2004, 3, 4}},
+                 {{2004, 3, 8}, 5, {2004, 3, 1}},
+                 {{}, 3, {}},
+                 // Public holidays are stepped over as Sundays are: Monday 28.10.2024 to Friday,
+                 // Easter Monday and Good Friday 2026 to Thursday, Christmas to the 23rd.
+                 {{2024, 10, 29}, 1, {2024, 10, 25}},
+                 {{2026, 4, 7}, 1, {2026, 4, 2}},
+                 {{2026, 4, 7}, 2, {2026, 4, 1}},
+                 {{2026, 12, 28}, 1, {2026, 12, 23}},
+                 {{2026, 5, 11}, 1, {2026, 5, 7}}};
     dm.Mbz.append();
     for (const auto &c : cases) {
         dm.MbzD1->setAsDate(c.due);
