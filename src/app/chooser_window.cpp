@@ -331,7 +331,7 @@ void TAuto1Form::deleteCurrent()
     if (!checksPass(*c)) return;
     if (status) status(QStringLiteral("Vymaže vybrané Velorad z disku. P O Z O R  -  máte uložena data ?"));
     const QString question = QStringLiteral("Opravdu smazat Velorad %1 ?").arg(c->nazev);
-    if (!ui::Msg::confirm(question, this) || !ui::Msg::confirm(question, this)) return;
+    if (!ui::Msg::confirmDeletion(question, this) || !ui::Msg::confirmDeletion(question, this)) return;
     try {
         m_registry.deleteDataSet(c->cislo);
     } catch (const db::DbError &e) {
@@ -376,7 +376,7 @@ void TAuto1Form::changePositions()
 
 void TAuto1Form::clearOwnOrdering()
 {
-    if (!ui::Msg::confirm(QStringLiteral("Opravdu vymazat vlastní nastavení ?"), this)) return;
+    if (!ui::Msg::confirmDeletion(QStringLiteral("Opravdu vymazat vlastní nastavení ?"), this)) return;
     if (m_rows.empty()) return;
     const auto c = current();
     m_registry.clearOwnOrdering();

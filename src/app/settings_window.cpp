@@ -231,7 +231,7 @@ void Modifikaceprogramu1Click(data::TDM1 &dm, QWidget *parent)
     data::NazevDp1(dm);
     if (menuAdaptationHook()) menuAdaptationHook()();
     guarded(parent, [&dm, parent, zakBefore]() {
-        VymazatStyk(dm, zakBefore, [parent](const QString &q) { return ui::Msg::confirm(q, parent); });
+        VymazatStyk(dm, zakBefore, [parent](const QString &q) { return ui::Msg::confirmDeletion(q, parent); });
     });
     if (data::StatusSink *sink = data::program().statusSink()) {
         sink->setPanelText(1, QString());

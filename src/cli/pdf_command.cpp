@@ -249,6 +249,16 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         const data::OpenReport report = data::openDataSet(dm, root, folder);
         if (!report.complete)
             return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(folder, report.error), kExitFailed);
+        // Empty periods get the current year, as the print centre gives them when it opens;
+        // stored with the other settings, or not at all when the report is refused.
+        try {
+            dm.Mtt.edit();
+            print::fillEmptyPeriods(dm, data::program().today());
+        } catch (const db::DbError &e) {
+            return fail(e.message(), kExitFailed);
+        } catch (const db::Abort &) {
+            return fail(QStringLiteral("Nastavení tisku nelze uložit."), kExitFailed);
+        }
         // What the pages of the print centre would have been given, typed as a user types it.
         const std::pair<QString, db::Field *> typed[] = {
             {kRunDate, dm.MttDz}, {kFrom, dm.MttDs}, {kTo, dm.MttDk},
@@ -302,8 +312,13 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
             }
         }
         data::program().printCentreChecksSuspended = checks.was;
-        // The date checks of the print run, as the print centre makes them before each report.
-        if (!transferred && !print::postPrintRunSettings(dm)) {
+        // The date checks of the print run, as the print centre makes them before each report;
+        // only an order needs the run date (a list of the book of orders or of obligations does not).
+        const bool needsRunDate = !name.obligations && print::isOrderNode(node);
+        data::program().printCentreChecksSuspended = !needsRunDate && dm.MttDz->isNull();
+        const bool posted = transferred || print::postPrintRunSettings(dm);
+        data::program().printCentreChecksSuspended = checks.was;
+        if (!posted) {
             const QString message = session.messages.isEmpty() ? QStringLiteral("Zadejte datum - Velorad") : session.messages.last();
             return fail(message, kExitFailed);
         }

@@ -383,6 +383,14 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
             throw fail(QStringLiteral("Soubor %1 vzoru nelze zkopírovat do složky %2.%3")
                            .arg(f, QDir::toNativeSeparators(work), diskSpaceHint(m_dataRoot)));
     }
+    // The company's name goes into its details ("Název firmy"), so that the main window and the
+    // book of obligations show it from the start; the user can change it there.
+    try {
+        std::shared_ptr<db::FileConnection> modf = db::FileConnection::get(QDir(work).filePath(QStringLiteral("Modf.DB")));
+        modf->exec(QStringLiteral("UPDATE Modf SET Fa = ?"), {QVariant(name.trimmed().left(30))});
+    } catch (const db::DbError &e) {
+        throw fail(e.message());
+    }
 
     RegistryTables reg(m_dataRoot);
     // From here the registry lock keeps every sweep away; the folder is renamed with no file

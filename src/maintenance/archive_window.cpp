@@ -314,7 +314,7 @@ void ArchiveWindow::run()
     }
     case ArchiveKind::Restore:
     case ArchiveKind::OrdersRestore: {
-        if (!ui::Msg::confirm(QStringLiteral("Opravdu chcete obnovit data ?"), this)) return;
+        if (!ui::Msg::confirmDeletion(QStringLiteral("Opravdu chcete obnovit data ?"), this)) return;
         if (!QFileInfo(file).isFile()) {
             ui::Msg::information(missingArchiveMessage(file), this);
             return;

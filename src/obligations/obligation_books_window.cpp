@@ -219,8 +219,8 @@ void Odmaznknihypkazazvazk1Click(data::TDM1 &dm, QWidget *parent)
     const QDate date = dm.MttD->asDate();
     const QString dateText = db::formatDate(date, QStringLiteral("dd.mm.yyyy"));
     panel(0, purgeWarning());
-    if (!ui::Msg::confirm(purgeQuestion(dateText), parent)) return;
-    if (!ui::Msg::confirm(purgeQuestion(dateText), parent)) return;
+    if (!ui::Msg::confirmDeletion(purgeQuestion(dateText), parent)) return;
+    if (!ui::Msg::confirmDeletion(purgeQuestion(dateText), parent)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         purgeBooks(dm, date);

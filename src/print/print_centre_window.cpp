@@ -1004,7 +1004,7 @@ void TEmtfForm::closingChosen(QAction *action)
     else return;
     options.printedNode = m_lastNode;
     options.faxAutoPicture = CheckBoxFaxAuto->isChecked();
-    if (!ui::Msg::confirm(QStringLiteral("Opravdu provést ?"), this)) return;
+    if (!ui::Msg::confirmDeletion(QStringLiteral("Opravdu provést ?"), this)) return;
     bool done = false;
     {
         HourglassCursor hourglass;
@@ -1204,7 +1204,7 @@ void TEmtfForm::pictureChosen(const QString &file)
 
 void TEmtfForm::clearPictureHistory()
 {
-    if (!ui::Msg::confirm(QStringLiteral("Vymazat uložené cesty k souborům ?"), this)) return;
+    if (!ui::Msg::confirmDeletion(QStringLiteral("Vymazat uložené cesty k souborům ?"), this)) return;
     auto store = openSettings();
     store->removeSection(kPictureSection);
     store->save();
@@ -1372,6 +1372,12 @@ void VyberTisku1(data::TDM1 &dm, int pageChoice, QWidget *parent, bool askUnpaid
         return;
     }
     for (int p = 0; p <= 2; ++p) panel(p, QString());
+    try {
+        fillEmptyPeriods(dm, data::program().today());
+    } catch (const db::DbError &e) {
+        ui::Msg::error(e.message(), parent);
+    } catch (const db::Abort &) {
+    }
     if (askUnpaid) {
         auto store = openSettings();
         store->setInteger(kPrintSection, kActivePageKey, 1);

@@ -118,6 +118,30 @@ double Celkem1(data::TDM1 &dm)
     return db::fromHundredths(hundredths);
 }
 
+void fillEmptyPeriods(data::TDM1 &dm, const QDate &today)
+{
+    if (!dm.Mtt.active() || !today.isValid()) return;
+    const QDate first(today.year(), 1, 1), last(today.year(), 12, 31);
+    const std::pair<db::Field *, QDate> periods[] = {{dm.MttDs, first}, {dm.MttDk, last}, {dm.MttDzh, first}, {dm.MttDkh, last}};
+    bool empty = false;
+    for (const auto &p : periods) empty = empty || p.first->isNull();
+    if (!empty) return;
+    data::ProgramState &ps = data::program();
+    const bool suspended = ps.printCentreChecksSuspended;
+    ps.printCentreChecksSuspended = true;
+    try {
+        const bool wasEditing = dm.Mtt.isEditing();
+        if (!wasEditing) dm.Mtt.edit();
+        for (const auto &p : periods)
+            if (p.first->isNull()) p.first->setAsDate(p.second);
+        if (!wasEditing) dm.Mtt.post();
+    } catch (...) {
+        ps.printCentreChecksSuspended = suspended;
+        throw;
+    }
+    ps.printCentreChecksSuspended = suspended;
+}
+
 bool postPrintRunSettings(data::TDM1 &dm)
 {
     if (!dm.Mtt.isEditing()) dm.Mtt.edit();

@@ -94,6 +94,11 @@ int printRunCount(data::TDM1 &dm);
 // The total of Ca over the rows of the open run query.
 double Celkem1(data::TDM1 &dm);
 
+// The periods of the lists ("od"/"do" of the book of orders) and of the obligation reports
+// that are empty get the year of today (1.1.–31.12.), stored as if typed: a new company prints
+// at once. The print run's date checks are not made for it.
+void fillEmptyPeriods(data::TDM1 &dm, const QDate &today);
+
 // Puts Mtt into edit and posts it, so that its rules check the dates while the print centre
 // is open. Returns false when a rule refused the post (it has shown its message); Mtt then
 // stays in edit with what was typed.

@@ -420,7 +420,7 @@ void TransferredOrdersPage::deleteOrders(const QString &question, const std::fun
                                          const QString &done)
 {
     if (m_running || !hasOrders()) return;
-    if (!ui::Msg::confirm(question, window())) return;
+    if (!ui::Msg::confirmDeletion(question, window())) return;
     bool deleted = false;
     {
         HourglassCursor hourglass;

@@ -401,7 +401,7 @@ void TEbanForm::CopyButtonClick()
     // The list of the ABO file's groups, when asked for.
     if (m_format == BankFormat::Abo && m_dm.Mtt.active() && m_dm.MttZ1->asBoolean() && m_hooks.showAboList)
         m_hooks.showAboList(this);
-    if (!ui::Msg::confirm(QStringLiteral("Byly příkazy vpořádku načteny do bankovního programu ?"), this)) return;
+    if (!ui::Msg::confirmDeletion(QStringLiteral("Byly příkazy vpořádku načteny do bankovního programu ?"), this)) return;
     // Only the rows in the file leave the queue: a row another computer queued meanwhile stays.
     if (!guarded(this, [this, &outcome]() { emptyQueue(m_dm, outcome.writtenRowIds); })) return;
     MbanR1();
@@ -461,7 +461,7 @@ void TEbanForm::deleteRows(const QString &question, const std::function<void()> 
         ui::Msg::information(QStringLiteral("Ve výběru není žádný příkaz."), this);
         return;
     }
-    if (!ui::Msg::confirm(question, this)) return;
+    if (!ui::Msg::confirmDeletion(question, this)) return;
     const bool deleted = guarded(this, deletion);
     guarded(this, [&mban]() {
         mban.close();

@@ -144,11 +144,14 @@ TEST_F(RegistryTest, CreateCopiesExactlyTheDataFilesAndAppendsTheRow)
     EXPECT_EQ(m_registry.createDataSet(QStringLiteral("Účetní kancelář")), QStringLiteral("D1"));
     EXPECT_EQ(filesIn(folder(QStringLiteral("D1"))), sorted(data::dataFiles()));
     for (const QString &f : data::dataFiles()) {
+        if (f == QLatin1String("Modf.DB")) continue; // carries the company's name, below
         QFile copy(folder(QStringLiteral("D1/") + f));
         QFile original(QDir(data::templateFolder(m_dir.path())).filePath(f));
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly)) << f.toStdString();
         EXPECT_EQ(copy.readAll(), original.readAll()) << f.toStdString();
     }
+    // The name typed for the new company is its name in the details ("Název firmy").
+    EXPECT_EQ(testsupport::rawSql(folder(QStringLiteral("D1/Modf.DB")), "SELECT Fa FROM Modf"), QStringLiteral("Účetní kancelář"));
     const std::vector<DataSetEntry> expected{{1, 1, QStringLiteral("Účetní kancelář"), QStringLiteral("D1")}};
     EXPECT_EQ(m_registry.list(), expected);
     EXPECT_EQ(m_registry.folderPath(1), folder(QStringLiteral("D1")));

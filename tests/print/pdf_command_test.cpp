@@ -88,8 +88,10 @@ TEST_F(PdfCommand, RefusesLikeThePrintCentre)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Zadejte datum - Velorad\n"));
     EXPECT_FALSE(QFile::exists(pdf()));
-    // The book of orders is refused too: the check runs whatever report is chosen.
-    EXPECT_EQ(run({"--report", "9", "--out", pdf()}).err, QStringLiteral("Zadejte datum - Velorad\n"));
+    // A list needs no run date: the book of orders prints.
+    r = run({"--report", "9", "--out", pdf()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QFile::remove(pdf());
     setMtt([&] { dm.MttDz->setAsDate(QDate(2004, 3, 30)); });
     // A run without payments prints no order.
     r = run({"--report", "5", "--out", pdf()});
@@ -100,6 +102,29 @@ TEST_F(PdfCommand, RefusesLikeThePrintCentre)
     QString out, err;
     QTextStream o(&out), e(&err);
     EXPECT_EQ(cli::runPdfCommand({"--data-root", root.path(), "--dataset", "D9", "--report", "9", "--out", pdf()}, o, e), 1);
+}
+
+// A company as "new" makes it: no periods, no run date. An order prints with the run date and
+// the own account alone; the periods become the current year's, stored.
+TEST_F(PdfCommand, ANewCompanyPrintsAnOrderWithTheRunDateAndTheAccountAlone)
+{
+    addStandardRun();
+    setMtt([&] {
+        for (db::Field *f : {dm.MttDz, dm.MttDs, dm.MttDk, dm.MttDzh, dm.MttDkh}) f->clear();
+    });
+    const Result r = run({"--report", "1", "--out", pdf(), "--run-date", "23.3.2004", "--account", "1"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(pdf()).startsWith("%PDF-"));
+    dm.Mtt.refresh();
+    EXPECT_EQ(dm.MttDs->asDate(), QDate(2004, 1, 1));
+    EXPECT_EQ(dm.MttDk->asDate(), QDate(2004, 12, 31));
+    EXPECT_EQ(dm.MttDzh->asDate(), QDate(2004, 1, 1));
+    EXPECT_EQ(dm.MttDkh->asDate(), QDate(2004, 12, 31));
+    // A period already given stays.
+    setMtt([&] { dm.MttDs->setAsDate(QDate(2004, 3, 1)); });
+    print::fillEmptyPeriods(dm, QDate(2026, 6, 1));
+    dm.Mtt.refresh();
+    EXPECT_EQ(dm.MttDs->asDate(), QDate(2004, 3, 1));
 }
 
 TEST_F(PdfCommand, PasswordMustBeGivenAndRight)
@@ -133,8 +158,9 @@ TEST_F(PdfCommand, ThePrintCentreSettingsAreGivenAsOptionsAndStored)
             f->clear();
     });
     EXPECT_EQ(run({"--report", "1", "--out", pdf()}).err, QStringLiteral("Zadejte datum - Velorad\n"));
+    dm.Mtt.refresh();
+    EXPECT_TRUE(dm.MttDs->isNull()); // a refused command stores not even the periods it would give
     const QStringList dates = {"--run-date", "23.3", "--account", "1", "--from", "1.3.", "--to", "31.3.2004"};
-    EXPECT_EQ(run(QStringList{"--report", "1", "--out", pdf()} + dates).err, QStringLiteral("Zadejte datum - závazky\n"));
 
     // Refused values change nothing.
     struct Bad {

@@ -1,8 +1,14 @@
 #include "ui_fixture.h"
 
+#include "platform/ui/msg.h"
+#include "platform/ui/test_keys.h"
 #include "platform/ui/window_tools.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusTipEvent>
 
 namespace {
@@ -41,6 +47,21 @@ TEST_F(HintsTest, ACaptionFitsTheWindowThatCarriesIt)
         bold.setBold(true);
         EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(caption) + 100) << caption.toStdString();
     }
+}
+
+// A question whose "Ano" deletes has "Ne" as its default button: Enter keeps the data.
+TEST_F(HintsTest, AQuestionWhoseYesDeletesAnswersNoToEnter)
+{
+    ui::Msg::setHandler(nullptr); // the real box
+    QString defaultText;
+    QTimer::singleShot(0, [&defaultText]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        ui::pressKey(Qt::Key_Return, Qt::NoModifier, box);
+    });
+    EXPECT_FALSE(ui::Msg::confirmDeletion(QStringLiteral("Vymazat příkazy z el. styku ?")));
+    EXPECT_EQ(defaultText, QStringLiteral("&Ne"));
 }
 
 } // namespace

@@ -207,6 +207,7 @@ TEST_F(SettingsTest, SwitchingTransferOnOffersToClearTheOrdersQueuedOutsideTrans
             w->close();
         });
         EXPECT_EQ(answers.texts(), c.asked ? QStringList{app::vymazatStykQuestion()} : QStringList{});
+        if (c.asked) EXPECT_EQ(answers.shown().back().kind, ui::MsgKind::DeletionConfirmation); // "Ne" by Enter
         dm.Mban.refresh();
         EXPECT_EQ(dm.Mban.recordCount(), c.left);
     }

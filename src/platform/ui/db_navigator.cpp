@@ -131,7 +131,7 @@ bool TDBNavigator::doAction(Button b)
         for (TDBEditz *e : window()->findChildren<TDBEditz *>())
             if (e->dataset() == ds) e->reset();
     }
-    if (b == Delete && m_confirmDelete && !ds->isEditing() && !Msg::confirm(QStringLiteral("Smazat záznam?"), window()))
+    if (b == Delete && m_confirmDelete && !ds->isEditing() && !Msg::confirmDeletion(QStringLiteral("Smazat záznam?"), window()))
         return false;
     try {
         switch (b) {

@@ -47,6 +47,12 @@ MsgAnswer Msg::ask(MsgKind kind, const QString &text, QWidget *parent)
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MsgKind::DeletionConfirmation:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     if (QAbstractButton *yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("&Ano"));
     if (QAbstractButton *no = box.button(QMessageBox::No)) no->setText(QStringLiteral("&Ne"));
@@ -55,13 +61,19 @@ MsgAnswer Msg::ask(MsgKind kind, const QString &text, QWidget *parent)
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    default: return kind == MsgKind::YesNoCancel ? MsgAnswer::Cancel : (kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok);
+    default:
+        if (kind == MsgKind::YesNoCancel) return MsgAnswer::Cancel;
+        return kind == MsgKind::Confirmation || kind == MsgKind::DeletionConfirmation ? MsgAnswer::No : MsgAnswer::Ok;
     }
 }
 
 void Msg::information(const QString &text, QWidget *parent) { ask(MsgKind::Information, text, parent); }
 void Msg::error(const QString &text, QWidget *parent) { ask(MsgKind::Error, text, parent); }
 bool Msg::confirm(const QString &text, QWidget *parent) { return ask(MsgKind::Confirmation, text, parent) == MsgAnswer::Yes; }
+bool Msg::confirmDeletion(const QString &text, QWidget *parent)
+{
+    return ask(MsgKind::DeletionConfirmation, text, parent) == MsgAnswer::Yes;
+}
 MsgAnswer Msg::yesNoCancel(const QString &text, QWidget *parent) { return ask(MsgKind::YesNoCancel, text, parent); }
 
 ScriptedMsg::ScriptedMsg()

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace ui {
 
-enum class MsgKind { Information, Error, Confirmation, YesNoCancel };
+enum class MsgKind { Information, Error, Confirmation, YesNoCancel, DeletionConfirmation };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // Every message box of the program goes through here, so tests can script the answers.
@@ -19,6 +19,9 @@ public:
     static void error(const QString &text, QWidget *parent = nullptr);
     // Yes/No question; true for Yes.
     static bool confirm(const QString &text, QWidget *parent = nullptr);
+    // Yes/No question whose Yes deletes or replaces data: No is the default button, so that
+    // Enter never deletes. True for Yes.
+    static bool confirmDeletion(const QString &text, QWidget *parent = nullptr);
     // Yes/No/Cancel question.
     static MsgAnswer yesNoCancel(const QString &text, QWidget *parent = nullptr);
 
