@@ -331,6 +331,12 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         settings.ceFonts = ceFontsChosen();
         report::registerReportFonts();
         const print::PrintOptions options = print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings));
+        // The picture of the orders that cannot be read is told; the orders print without it.
+        const bool ordersPrinted = transferredNumber.has_value() || (!name.obligations && print::isOrderNode(node));
+        if (ordersPrinted && dm.MttObr->asBoolean() && !options.picture.error.isEmpty()) {
+            err << QStringLiteral("Upozornění: %1 Příkazy se vytisknou bez obrázku.").arg(options.picture.error) << '\n';
+            err.flush();
+        }
         print::PrintOutput output;
         std::vector<QVariant> printedOrders;
         if (transferredNumber) {

@@ -9,6 +9,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/journal_recovery.h"
 #include "platform/db/session.h"
+#include "platform/db/table_check.h"
 #include "transfer/transferred_orders.h"
 
 #include <QDir>
@@ -169,28 +170,7 @@ void clearWorkFolder(const QString &work)
 // holding its table and nothing that would run code of its own (triggers, views).
 QString checkTableFile(const QString &path, const QString &table)
 {
-    sqlite3 *db = nullptr;
-    QString error;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
-    } else {
-        auto single = [db](const char *sql, QString *out) {
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) *out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            sqlite3_finalize(st);
-            return rc == SQLITE_ROW;
-        };
-        QString result;
-        if (!single("PRAGMA integrity_check", &result) || result != QLatin1String("ok")) {
-            error = result.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : result;
-        } else if (!single("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", &result) ||
-                   result != QLatin1String("0")) {
-            error = QStringLiteral("tabulka obsahuje spouště nebo pohledy");
-        }
-    }
-    sqlite3_close(db);
+    QString error = db::tableFileProblem(path);
     if (error.isEmpty()) {
         try {
             db::readTableSchema(path, table);

@@ -11,12 +11,15 @@
 #include "platform/db/formats.h"
 #include "print/report_preparation.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace maintenance {
 
@@ -228,46 +231,151 @@ QString findDosFile(const QString &folder, const QString &name)
     return {};
 }
 
-std::vector<DosRecord> parseDosFile(const DosLayout &layout, const QByteArray &bytes, const QDate &today)
+int dosRecordWidth(const DosLayout &layout)
 {
-    const QString fileName = QLatin1String(layout.fileName);
-    // A DOS text file may end with Ctrl+Z; nothing after it belongs to the file.
-    const qsizetype end = bytes.indexOf('\x1a');
-    const QByteArray content = end >= 0 ? bytes.left(end) : bytes;
-    std::vector<DosRecord> records;
-    int lineNo = 0;
-    qsizetype pos = 0;
-    while (pos < content.size()) {
-        qsizetype nl = content.indexOf('\n', pos);
-        if (nl < 0) nl = content.size();
-        QByteArray bytesOfLine = content.mid(pos, nl - pos);
-        pos = nl + 1;
-        ++lineNo;
-        if (bytesOfLine.endsWith('\r')) bytesOfLine.chop(1);
-        if (bytesOfLine.isEmpty()) continue; // an empty line carries no record
-        if (bytesOfLine.size() > kDosLineLength) bytesOfLine.truncate(kDosLineLength);
-        for (qsizetype i = 0; i < bytesOfLine.size(); ++i) {
-            const uchar b = uchar(bytesOfLine[i]);
+    int width = 0;
+    for (const DosColumn &c : layout.columns) width = std::max(width, c.last);
+    return width;
+}
+
+int dosMaxRecords(const DosLayout &layout) { return layout.settingsRecord ? kDosMaxSettingsRecords : kDosMaxRecords; }
+
+qint64 dosMaxFileSize(const DosLayout &layout)
+{
+    // Each record on a line of its fixed width and a DOS line end (CR LF), and a Ctrl+Z.
+    return qint64(dosMaxRecords(layout)) * (dosRecordWidth(layout) + 2) + 1;
+}
+
+namespace {
+
+// The records of one file, read line by line: only the first kDosLineLength bytes of a line are
+// kept, so a line of any length takes no more memory than that.
+class DosFileReader {
+public:
+    DosFileReader(const DosLayout &layout, const QDate &today) : m_layout(layout), m_today(today) {}
+
+    std::vector<DosRecord> read(QIODevice &in)
+    {
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
+            if (n < 0)
+                throw DosImportError(fileName(), 0, QStringLiteral("soubor nelze přečíst (%1).").arg(in.errorString()));
+            if (n == 0) break;
+            const char *p = buffer.data();
+            const char *const end = p + n;
+            while (p < end) {
+                const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+                const char *stop = newline ? newline : end;
+                // A DOS text file may end with Ctrl+Z; nothing after it belongs to the file.
+                const char *eof = static_cast<const char *>(std::memchr(p, '\x1a', size_t(stop - p)));
+                take(p, eof ? eof : stop);
+                if (eof) {
+                    finishLine();
+                    return std::move(m_records);
+                }
+                if (!newline) break;
+                finishLine();
+                p = newline + 1;
+            }
+        }
+        finishLine();
+        return std::move(m_records);
+    }
+
+private:
+    QString fileName() const { return QLatin1String(m_layout.fileName); }
+
+    // Keeps what a line can use: kDosLineLength bytes and one more, to see a CR that ends it.
+    void take(const char *from, const char *to)
+    {
+        if (from == to) return;
+        m_pending = true;
+        const qsizetype room = kDosLineLength + 1 - m_line.size();
+        if (room > 0) m_line.append(from, std::min<qsizetype>(room, to - from));
+    }
+
+    void finishLine()
+    {
+        if (!m_pending) {
+            ++m_lineNo; // an empty line carries no record, but it is counted
+            m_line.clear();
+            return;
+        }
+        ++m_lineNo;
+        m_pending = false;
+        if (m_line.endsWith('\r')) m_line.chop(1);
+        if (m_line.size() > kDosLineLength) m_line.truncate(kDosLineLength);
+        if (!m_line.isEmpty()) parseLine();
+        m_line.clear();
+    }
+
+    void parseLine()
+    {
+        for (qsizetype i = 0; i < m_line.size(); ++i) {
+            const uchar b = uchar(m_line[i]);
             if (!textBytes()[b])
-                throw DosImportError(fileName, lineNo,
+                throw DosImportError(fileName(), m_lineNo,
                                      QStringLiteral("řádek obsahuje znak, který není textem v kódu 852 (bajt 0x%1 ve sloupci %2)")
                                          .arg(QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0')))
                                          .arg(i + 1));
         }
-        const QString line = codepage::toUnicode(codepage::CodePage::Dos852, bytesOfLine);
+        if (int(m_records.size()) >= dosMaxRecords(m_layout))
+            throw DosImportError(fileName(), m_lineNo,
+                                 QStringLiteral("soubor má víc než %1 záznamů, tolik jich převod z DOS nezapisuje")
+                                     .arg(dosMaxRecords(m_layout)));
+        const QString line = codepage::toUnicode(codepage::CodePage::Dos852, m_line);
         DosRecord record;
-        record.line = lineNo;
-        record.values.reserve(layout.columns.size());
-        for (const DosColumn &c : layout.columns) {
+        record.line = m_lineNo;
+        record.values.reserve(m_layout.columns.size());
+        for (const DosColumn &c : m_layout.columns) {
             try {
-                record.values.push_back(readColumn(c, line, today));
+                record.values.push_back(readColumn(c, line, m_today));
             } catch (const std::invalid_argument &e) {
-                throw DosImportError(fileName, lineNo, reasonOf(e));
+                throw DosImportError(fileName(), m_lineNo, reasonOf(e));
             }
         }
-        records.push_back(std::move(record));
+        m_records.push_back(std::move(record));
     }
-    return records;
+
+    const DosLayout &m_layout;
+    const QDate m_today;
+    std::vector<DosRecord> m_records;
+    QByteArray m_line;
+    bool m_pending = false; // bytes of a line not yet finished
+    int m_lineNo = 0;
+};
+
+// Why a found file is not read at all, or empty: only a regular file of a size a DOS export can
+// have is opened, so a pipe, a device or a huge file is refused at once instead of being read.
+QString unreadableReason(const DosLayout &layout, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("není obyčejný soubor (je to složka, zařízení, roura nebo jiný zvláštní soubor), převést jej nelze.");
+    if (info.size() > dosMaxFileSize(layout))
+        return QStringLiteral("má %1 bajtů, víc, než může mít soubor z převodu z DOS (nejvýše %2 záznamů po %3 znacích, "
+                              "tedy %4 bajtů); převést jej nelze.")
+            .arg(info.size())
+            .arg(dosMaxRecords(layout))
+            .arg(dosRecordWidth(layout))
+            .arg(dosMaxFileSize(layout));
+    return {};
+}
+
+} // namespace
+
+std::vector<DosRecord> parseDosFile(const DosLayout &layout, QIODevice &in, const QDate &today)
+{
+    return DosFileReader(layout, today).read(in);
+}
+
+std::vector<DosRecord> parseDosFile(const DosLayout &layout, const QByteArray &bytes, const QDate &today)
+{
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    return parseDosFile(layout, in, today);
 }
 
 DosSource readDosSource(const QString &folder, const QDate &today)
@@ -281,10 +389,12 @@ DosSource readDosSource(const QString &folder, const QDate &today)
         data.layout = &layout;
         data.path = findDosFile(folder, QLatin1String(layout.fileName));
         if (data.present()) {
+            const QString refused = unreadableReason(layout, data.path);
+            if (!refused.isEmpty()) throw DosImportError(QLatin1String(layout.fileName), 0, refused);
             QFile f(data.path);
             if (!f.open(QIODevice::ReadOnly))
                 throw DosImportError(QLatin1String(layout.fileName), 0, QStringLiteral("soubor nelze přečíst (%1).").arg(f.errorString()));
-            data.records = parseDosFile(layout, f.readAll(), today);
+            data.records = parseDosFile(layout, f, today);
         }
         source.files.push_back(std::move(data));
     }

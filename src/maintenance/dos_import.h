@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -98,10 +99,24 @@ constexpr int kDosLineLength = 4096;
 // empty when there is none.
 QString findDosFile(const QString &folder, const QString &name);
 
-// Reads and checks one file's bytes against its layout. today gives the year of the
-// defaults in Mtt.txt. Throws DosImportError naming the file and the line.
+// The most records one file may hold (far fewer for a settings file, which has one), the
+// width of a layout's record, and so the largest file a DOS export of the layout can be: that
+// many records on lines of that width with CR LF. A larger file, or one that is not a regular
+// file (a pipe, a device), is refused before a byte of it is read.
+constexpr int kDosMaxRecords = 1000000;
+constexpr int kDosMaxSettingsRecords = 1000;
+int dosMaxRecords(const DosLayout &layout);
+int dosRecordWidth(const DosLayout &layout);
+qint64 dosMaxFileSize(const DosLayout &layout);
+
+// Reads and checks one file against its layout, line by line (a line of any length takes no
+// more memory than kDosLineLength). today gives the year of the defaults in Mtt.txt. Throws
+// DosImportError naming the file and the line; also when the file holds more than
+// dosMaxRecords records.
+std::vector<DosRecord> parseDosFile(const DosLayout &layout, QIODevice &in, const QDate &today);
 std::vector<DosRecord> parseDosFile(const DosLayout &layout, const QByteArray &bytes, const QDate &today);
-// Reads the nine files of a folder (those that exist). Throws DosImportError.
+// Reads the nine files of a folder (those that exist). Throws DosImportError, without reading
+// it, for a file that is not a regular file or is larger than dosMaxFileSize.
 DosSource readDosSource(const QString &folder, const QDate &today);
 
 // Writes what was read into the data set the data module has open, in one transaction over

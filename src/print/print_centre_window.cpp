@@ -17,6 +17,7 @@
 #include "orders/payments_window.h"
 #include "platform/db/errors.h"
 #include "platform/ini/ini_file.h"
+#include "platform/report/picture_file.h"
 #include "platform/report/report_engine.h"
 #include "platform/ui/calendar_window.h"
 #include "platform/ui/entry_controls.h"
@@ -1163,9 +1164,10 @@ void TEmtfForm::placePicture()
 void TEmtfForm::loadTypedPicture()
 {
     const QString name = ComboBoxSoubor->currentText().trimmed();
-    QImage image;
-    if (!name.isEmpty() && image.load(QDir::fromNativeSeparators(name))) {
-        m_picture = image;
+    const report::PictureFile read =
+        name.isEmpty() ? report::PictureFile() : report::readPictureFile(QDir::fromNativeSeparators(name));
+    if (!read.image.isNull()) {
+        m_picture = read.image;
         rememberPictureFile(m_settings, name);
         m_loading = true;
         ComboBoxSoubor->clear();
@@ -1174,7 +1176,10 @@ void TEmtfForm::loadTypedPicture()
         m_loading = false;
     } else {
         m_picture = QImage();
-        if (!name.isEmpty())
+        // A file that is there but is no picture, or a damaged one, is told as such.
+        if (!name.isEmpty() && QFileInfo(QDir::fromNativeSeparators(name)).isFile())
+            ui::Msg::error(read.error, this);
+        else if (!name.isEmpty())
             ui::Msg::error(QStringLiteral("Soubor ") + name + QLatin1Char('\n') +
                                QStringLiteral("neexistuje, nebo není dostupný na síťové jednotce."),
                            this);
@@ -1185,13 +1190,13 @@ void TEmtfForm::loadTypedPicture()
 
 void TEmtfForm::pictureChosen(const QString &file)
 {
-    QImage image;
-    if (!image.load(QDir::fromNativeSeparators(file))) {
+    const report::PictureFile read = report::readPictureFile(QDir::fromNativeSeparators(file));
+    if (read.image.isNull()) {
         ComboBoxSoubor->setEditText(file);
         loadTypedPicture(); // says why and empties the picture
         return;
     }
-    m_picture = image;
+    m_picture = read.image;
     rememberPictureFile(m_settings, file);
     m_loading = true;
     ComboBoxSoubor->clear();
@@ -1274,10 +1279,8 @@ void TEmtfForm::Nacist1()
     m_picture = QImage();
     if (!m_settings.pictureFiles.isEmpty()) {
         ComboBoxSoubor->setCurrentIndex(0);
-        if (!m_picture.load(QDir::fromNativeSeparators(m_settings.pictureFiles.first()))) {
-            m_picture = QImage();
-            ComboBoxSoubor->setEditText(QString());
-        }
+        m_picture = report::readPictureFile(QDir::fromNativeSeparators(m_settings.pictureFiles.first())).image;
+        if (m_picture.isNull()) ComboBoxSoubor->setEditText(QString());
     }
     // 4.
     SpinZleva->setValue(m_settings.pictureLeftMm);

@@ -1,6 +1,7 @@
 #include "print_settings.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/report/picture_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,7 +145,11 @@ QSize OrderPicture::size() const { return image.isNull() ? QSize(0, 0) : scaledP
 OrderPicture loadOrderPicture(const PrintSettings &settings)
 {
     OrderPicture p;
-    if (!settings.pictureFiles.isEmpty()) p.image.load(settings.pictureFiles.first());
+    if (!settings.pictureFiles.isEmpty()) {
+        report::PictureFile read = report::readPictureFile(settings.pictureFiles.first());
+        p.image = read.image;
+        p.error = read.error;
+    }
     p.leftMm = settings.pictureLeftMm;
     p.belowTextMm = settings.pictureBelowTextMm;
     p.scalePercent = settings.pictureScale;

@@ -95,13 +95,14 @@ struct OrderPicture {
     int leftMm = 0;
     int belowTextMm = 0;
     int scalePercent = 100;
+    QString error;                   // why the file could not be read (Czech, naming it)
     // The printed size: natural at 100 %, otherwise scaled and rounded to whole pixels.
     QSize size() const;
 };
 
 QSize scaledPictureSize(const QSize &natural, int scalePercent);
 // The picture of the print settings: the first file of the history, loaded; an empty image
-// when it cannot be loaded.
+// and the reason when it cannot be loaded.
 OrderPicture loadOrderPicture(const PrintSettings &settings);
 
 } // namespace print

@@ -41,10 +41,60 @@ AboNumbering AboNumbering::read(const ini::IniFile &ini)
 {
     AboNumbering n;
     n.interval = ini.flag(kAboSection, kAboIntervalKey, true) && ini.flag(kAboSection, kAboIntervalKey, false);
-    n.from = ini.integer(kAboSection, kAboFromKey, 1);
-    n.to = ini.integer(kAboSection, kAboToKey, 999);
-    n.next = ini.integer(kAboSection, kAboNextKey, 1);
+    // A stored text that is not a whole number reads as the key's default, and is named.
+    const auto number = [&ini](const QString &key, int defaultValue, QString *notNumber) {
+        int value = defaultValue;
+        if (!ini.contains(kAboSection, key) || ini::IniFile::parseInteger(ini.value(kAboSection, key), &value)) return value;
+        *notNumber = QStringLiteral("„%1“").arg(ini.value(kAboSection, key));
+        return defaultValue;
+    };
+    QString fromText, toText, nextText;
+    n.from = number(kAboFromKey, kFirst, &fromText);
+    n.to = number(kAboToKey, kLast, &toText);
+    n.next = number(kAboNextKey, kFirst, &nextText);
+    QStringList fixed;
+    if (!fromText.isEmpty())
+        fixed << QStringLiteral("začátek intervalu účetních souborů %1 není platné číslo, použito %2").arg(fromText).arg(kFirst);
+    if (!toText.isEmpty())
+        fixed << QStringLiteral("konec intervalu účetních souborů %1 není platné číslo, použito %2").arg(toText).arg(kLast);
+    fixed << n.correctInterval();
+    // Not a number, like a number outside the interval: the interval's start.
+    if (!nextText.isEmpty()) n.next = n.from;
+    fixed << n.correctNext();
+    if (!nextText.isEmpty())
+        fixed << QStringLiteral("číslo pro další účetní soubor %1 není platné číslo, použito číslo %2").arg(nextText).arg(n.next);
+    fixed.removeAll(QString());
+    n.correction = fixed.join(QStringLiteral("; "));
     return n;
+}
+
+QString AboNumbering::correct()
+{
+    QStringList fixed{correctInterval(), correctNext()};
+    fixed.removeAll(QString());
+    return fixed.join(QStringLiteral("; "));
+}
+
+QString AboNumbering::correctInterval()
+{
+    if (from >= kFirst && to <= kLast && from <= to) return {};
+    const QString text = QStringLiteral("interval účetních souborů %1–%2 neleží mezi %3 a %4 (od nejvýše do), použit interval %3–%4")
+                             .arg(from)
+                             .arg(to)
+                             .arg(kFirst)
+                             .arg(kLast);
+    from = kFirst;
+    to = kLast;
+    return text;
+}
+
+QString AboNumbering::correctNext()
+{
+    if (next >= from && next <= to) return {};
+    const QString text =
+        QStringLiteral("číslo pro další účetní soubor %1 neleží v intervalu %2–%3, použito číslo %2").arg(next).arg(from).arg(to);
+    next = from;
+    return text;
 }
 
 void AboNumbering::saveNext(ini::IniFile &ini) const { ini.setInteger(kAboSection, kAboNextKey, next); }
@@ -86,6 +136,7 @@ std::vector<AboGroup> aboGroups(const std::vector<QueueRow> &rows)
 std::vector<BankLine> aboLines(const std::vector<QueueRow> &rows, const std::vector<AboGroup> &groups,
                                AboNumbering &numbering, const QDate &today)
 {
+    if (numbering.interval) numbering.correct(); // never a number of other than three digits
     std::vector<BankLine> lines;
     lines.reserve(rows.size() + groups.size() * 5);
     auto add = [&lines](QByteArray bytes, int row = -1, int group = 0) {

@@ -378,6 +378,25 @@ QStringList queueValueProblems(data::TDM1 &dm, BankFormat format)
     return problems;
 }
 
+namespace {
+
+// The order type stands in the accounting-file header of an ABO file as one digit ("1 1501"):
+// anything else there (a letter, a sign, nothing) makes the bank read the header otherwise, so
+// such a row never reaches the file, whoever started the run and whatever was overridden.
+QStringList orderTypeProblems(const std::vector<QueueRow> &rows)
+{
+    QStringList problems;
+    for (const QueueRow &r : rows) {
+        if (r.tp.size() == 1 && r.tp.front() >= QLatin1Char('0') && r.tp.front() <= QLatin1Char('9')) continue;
+        problems << QStringLiteral("Mban, řádek ID %1, pole Tp: %2 není druh příkazu, do souboru ABO patří jedna číslice")
+                        .arg(r.rowId)
+                        .arg(r.tp.isEmpty() ? QStringLiteral("prázdná hodnota") : quoted(r.tp));
+    }
+    return problems;
+}
+
+} // namespace
+
 QString queueValueMessage(const QStringList &problems)
 {
     constexpr int kShown = 20;
@@ -583,6 +602,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     queue.disableControls();
     bool done = false;
     bool placeFailed = false;
+    bool refused = false;
     std::optional<db::Transaction> tx;
     try {
         if (!queue.active()) queue.open();
@@ -597,6 +617,14 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         const std::vector<QueueRow> read = readRows(m_dm, &stored);
         if (checkRows && !checkRows(read)) throw db::Abort();
         const std::vector<QueueRow> rows = bankValues(read);
+        if (abo) {
+            const QStringList problems = orderTypeProblems(rows);
+            if (!problems.isEmpty()) {
+                refused = true;
+                outcome.error = queueValueMessage(problems);
+                throw db::Abort();
+            }
+        }
         std::vector<BankLine> lines;
         if (abo) {
             const std::vector<AboGroup> groups = aboGroups(rows);
@@ -643,7 +671,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     } catch (const db::DbError &e) {
         outcome.error = e.message();
     } catch (const db::Abort &) {
-        if (!placeFailed) outcome.error.clear();
+        if (!placeFailed && !refused) outcome.error.clear();
     }
     if (tx) {
         // Nothing of the run stays: the queue as it was, an earlier file back under its name.
@@ -673,12 +701,18 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     }
 
     if (abo && numbering.interval) {
+        // The file carries sound numbers whatever the settings held; the user learns what was put right.
+        QStringList warnings;
+        if (!numbering.correction.isEmpty())
+            warnings << QStringLiteral("Nastavení formátu ABO v souboru %1 bylo opraveno: %2.")
+                            .arg(QDir::toNativeSeparators(iniPath), numbering.correction);
         // Read again so that other keys changed meanwhile stay as they are now.
         ini::IniFile settings(iniPath);
         if (!settings.load() || (numbering.saveNext(settings), !settings.save()))
-            outcome.warning = QStringLiteral("Číslo pro další příkaz %1 nelze uložit do souboru %2.")
-                                  .arg(numbering.next)
-                                  .arg(QDir::toNativeSeparators(iniPath));
+            warnings << QStringLiteral("Číslo pro další příkaz %1 nelze uložit do souboru %2.")
+                            .arg(numbering.next)
+                            .arg(QDir::toNativeSeparators(iniPath));
+        outcome.warning = warnings.join(QLatin1Char('\n'));
     }
     data::Zaznam(queue, data::tableCount(queue) = queue.recordCount());
     // The file of rows is in place since the commit; an empty queue leaves no file at all.

@@ -281,6 +281,26 @@ TEST(DosLines, NoDateDefaultsAmountsAndLongLines)
     }
 }
 
+// A file with more records than its layout can have is refused at the first record too many,
+// however the file came to be read.
+TEST(DosLines, MoreRecordsThanALayoutCanHaveAreRefused)
+{
+    const maintenance::DosLayout &settings = maintenance::dosLayouts()[1]; // Mtt.txt, one record
+    ASSERT_TRUE(settings.settingsRecord);
+    const int most = maintenance::dosMaxRecords(settings);
+    const QByteArray line = QByteArray(147, ' ') + "\r\n";
+    EXPECT_EQ(maintenance::parseDosFile(settings, line.repeated(most), QDate(2026, 3, 10)).size(), size_t(most));
+    try {
+        maintenance::parseDosFile(settings, "\r\n" + line.repeated(most + 1), QDate(2026, 3, 10));
+        ADD_FAILURE() << "read";
+    } catch (const DosImportError &e) {
+        EXPECT_EQ(e.file(), QStringLiteral("Mtt.txt"));
+        EXPECT_EQ(e.line(), most + 2);
+        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("soubor má víc než %1 záznamů").arg(most))) << e.message().toStdString();
+    }
+    EXPECT_EQ(maintenance::dosMaxFileSize(settings), qint64(most) * (147 + 2) + 1);
+}
+
 TEST_F(DosImport, ASecondConversionFindsNoFilesAndCreatesNothing)
 {
     maintenance::importDosDataSet(root.path(), QStringLiteral("První"), source);

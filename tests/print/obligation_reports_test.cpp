@@ -164,6 +164,23 @@ TEST_F(ObligationReports, ListsCarryTheirRowsAsCsvForASpreadsheet)
     EXPECT_TRUE(print::printObligationNode(dm, 1, {}).csv.isEmpty()); // the title page is no list
 }
 
+// A supplier's name or a note that a spreadsheet would run opens as text; a credit note's
+// negative amount stays a number.
+TEST_F(ObligationReports, TheCsvOfTheBookOpensFormulaLikeTextsAsText)
+{
+    obligation(20, "=HYPERLINK(\"http://x.example\")", -12.5, 0, QDate(2004, 3, 3), 0, "", "+1+cmd|' /C calc'!A0");
+    setMtt([&] {
+        dm.MttPcc1->setAsInteger(20);
+        dm.MttPcc2->setAsInteger(20);
+    });
+    const QStringList lines =
+        QString::fromUtf8(print::printObligationNode(dm, 3, {}).csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("20;03.03.2004;;\"'=HYPERLINK(\"\"http://x.example\"\")\";-12,50;0,00;")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";'+1+cmd|' /C calc'!A0"))) << lines[1].toStdString();
+}
+
 TEST_F(ObligationReports, TheCsvAndPdfCommandsTakeTheObligationReports)
 {
     dm.closeDataSet();

@@ -2,6 +2,8 @@
 #include "print_fixture.h"
 
 #include "cli/pdf_command.h"
+#include "platform/ini/ini_file.h"
+#include "print/print_settings.h"
 #include "print/run_closing.h"
 #include "transfer/transferred_orders.h"
 
@@ -147,6 +149,31 @@ TEST_F(PdfCommand, AFileThatCannotBeWrittenFails)
     const Result r = run({"--report", "1", "--out", bad});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Soubor %1 nelze vytvořit.\n").arg(bad));
+}
+
+// The picture of the orders cannot be read: the command says so naming the file, and the orders
+// print without it.
+TEST_F(PdfCommand, AnOrderPictureThatCannotBeReadIsToldAndLeftOut)
+{
+    addStandardRun();
+    setMtt([&] { dm.MttObr->setAsBoolean(true); });
+    const QString picture = root.file(QStringLiteral("razítko.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)); // cut off in its header
+    }
+    ini::IniFile settings(print::dataSetIniPath(root.path(), folder));
+    settings.load();
+    settings.setInteger(print::kPictureSection, QStringLiteral("Pocet"), 1);
+    settings.setValue(print::kPictureSection, QStringLiteral("0"), picture);
+    ASSERT_TRUE(settings.save());
+    const Result r = run({"--report", "1", "--out", pdf()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Upozornění: Obrázek %1 je poškozený nebo neúplný, nelze jej přečíst. Příkazy se vytisknou "
+                                    "bez obrázku.\n")
+                         .arg(picture));
 }
 
 TEST_F(PdfCommand, ThePrintCentreSettingsAreGivenAsOptionsAndStored)

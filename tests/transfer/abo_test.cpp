@@ -77,7 +77,7 @@ TEST_F(AboTest, OneBlockPerAccountDateAndTypeWithLinesCountedAcrossTheFile)
     const qint64 e = add(row("19-123457", "5000000001", "0100", 1234.50, "5", "", "", d15, "1")); // neither note nor SS
     const qint64 f = add(row("", "6000000001", "0300", 60, "6", "", "", d15, "1"));              // empty own account
     const qint64 g = add(row("19-123457", "7000000001", "0300", 70, "7", "", "", none, "1"));     // no date
-    const qint64 h = add(row("19-123457", "8000000001", "0300", 80, "8", "", "", d15, "-"));      // no type code
+    const qint64 h = add(row("19-123457", "8000000001", "0300", 80, "8", "", "", d15, "3"));      // another type code
 
     TransferSession session(dm, root.path());
     const QString file = output(QStringLiteral("Banka.kpc"));
@@ -114,6 +114,73 @@ TEST_F(AboTest, IntervalWrapsFromToBackToFrom)
     ASSERT_TRUE(session.PrenosDoBankyAbo(file, QString()).ok);
     expectGolden(file, QStringLiteral("abo_wrap.kpc"));
     EXPECT_EQ(iniNumber(QStringLiteral("CisloProPrikaz")), 2);
+}
+
+// The order type is one digit of the accounting-file header: a run that no bank check stops (no
+// caller asked for one) still writes no file with a letter, a sign or nothing in its place.
+TEST_F(AboTest, AnOrderTypeThatIsNotOneDigitNeverReachesTheFile)
+{
+    const qint64 id = add(firstExampleRow());
+    const QString file = output(QStringLiteral("Banka.kpc"));
+    for (const QVariant &tp : {QVariant(QStringLiteral("X")), QVariant(QStringLiteral("-")), QVariant(QStringLiteral("é")),
+                               QVariant(QString()), QVariant()}) {
+        SCOPED_TRACE(tp.isNull() ? std::string("NULL") : tp.toString().toStdString());
+        sql(QStringLiteral("UPDATE Mban SET Tp = ? WHERE ID = ?"), {tp, id});
+        TransferSession session(dm, root.path());
+        const transfer::RunOutcome r = session.PrenosDoBankyAbo(file, QString());
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Mban, řádek ID %1, pole Tp").arg(id))) << r.error.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(numbers().at(id), Numbers{});
+    }
+    sql(QStringLiteral("UPDATE Mban SET Tp = '2' WHERE ID = ?"), {id});
+    TransferSession session(dm, root.path());
+    ASSERT_TRUE(session.PrenosDoBankyAbo(file, QString()).ok);
+    EXPECT_TRUE(readFile(file).contains("\r\n1 1502 000000 0100\r\n"));
+}
+
+// The accounting-file number is three digits: a number in the settings outside the interval or
+// not a number gives the interval's start, an interval outside 1–999 or upside down gives 1–999;
+// the run says what it put right and goes on from the number it used.
+TEST_F(AboTest, NumbersOutsideTheIntervalOrNotNumbersFallBackToItsStart)
+{
+    add(firstExampleRow());
+    writeIni("[BankaABO]\r\nUcetniSoubory=1\r\nUcetniSouboryOd=1\r\nUcetniSouboryDo=999\r\nCisloProPrikaz=-5\r\n");
+    TransferSession session(dm, root.path());
+    const QString file = output(QStringLiteral("Banka.kpc"));
+    const transfer::RunOutcome r = session.PrenosDoBankyAbo(file, QString());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(readFile(file).contains("\r\n1 1501 001000 0100\r\n")) << shown(readFile(file));
+    EXPECT_TRUE(r.warning.contains(QStringLiteral("číslo pro další účetní soubor -5 neleží v intervalu 1–999, použito číslo 1")))
+        << r.warning.toStdString();
+    EXPECT_EQ(iniNumber(QStringLiteral("CisloProPrikaz")), 2);
+
+    struct Case {
+        const char *keys;
+        int from, to, next;
+    };
+    const Case cases[] = {
+        {"UcetniSouboryOd=10\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=15", 10, 20, 15}, // sound: kept
+        {"UcetniSouboryOd=10\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=21", 10, 20, 10},
+        {"UcetniSouboryOd=10\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=9", 10, 20, 10},
+        {"UcetniSouboryOd=10\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=abc", 10, 20, 10},
+        {"UcetniSouboryOd=10\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=", 10, 20, 10},
+        {"CisloProPrikaz=1000", 1, 999, 1},
+        {"UcetniSouboryOd=0\r\nCisloProPrikaz=5", 1, 999, 5},
+        {"UcetniSouboryOd=-3\r\nUcetniSouboryDo=-1\r\nCisloProPrikaz=-2", 1, 999, 1},
+        {"UcetniSouboryOd=5\r\nUcetniSouboryDo=2\r\nCisloProPrikaz=3", 1, 999, 3},
+        {"UcetniSouboryDo=1000\r\nCisloProPrikaz=1000", 1, 999, 1},
+        {"UcetniSouboryOd=x\r\nUcetniSouboryDo=20\r\nCisloProPrikaz=7", 1, 20, 7},
+    };
+    for (const Case &c : cases) {
+        ini::IniFile f;
+        f.parse(QByteArray("[BankaABO]\r\nUcetniSoubory=1\r\n") + c.keys + "\r\n");
+        const transfer::AboNumbering n = transfer::AboNumbering::read(f);
+        EXPECT_EQ(n.from, c.from) << c.keys;
+        EXPECT_EQ(n.to, c.to) << c.keys;
+        EXPECT_EQ(n.next, c.next) << c.keys;
+        EXPECT_EQ(n.correction.isEmpty(), &c == &cases[0]) << c.keys << " " << n.correction.toStdString();
+    }
 }
 
 TEST(AboNumbering, TheIntervalIsOnOnlyWhenTheFlagIsPresentAndTrue)

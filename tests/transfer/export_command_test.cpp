@@ -418,3 +418,23 @@ TEST_F(ExportCommandTest, AQueueThatFailsTheBanksChecksIsNotWrittenWithoutForce)
     EXPECT_FALSE(QFile::exists(kpc));
     EXPECT_EQ(queueRows("D1"), 3);
 }
+
+// An order type other than one digit reaches no bank file, with --force or without.
+TEST_F(ExportCommandTest, AnOrderTypeThatIsNotOneDigitIsNotWrittenEvenWithForce)
+{
+    const QString mban = file(QStringLiteral("D1/Mban.DB"));
+    const QString kpc = file(QStringLiteral("Banka.kpc"));
+    for (const char *update : {"UPDATE Mban SET Tp = 'X' WHERE ID = 2", "UPDATE Mban SET Tp = '-' WHERE ID = 2",
+                               "UPDATE Mban SET Tp = 'é' WHERE ID = 2", "UPDATE Mban SET Tp = '' WHERE ID = 2",
+                               "UPDATE Mban SET Tp = NULL WHERE ID = 2"}) {
+        ASSERT_EQ(rawSql(mban, update), SQLITE_DONE);
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(update) + (force ? " --force" : ""));
+            const Result r = run(base() << QStringLiteral("--file") << kpc << QStringLiteral("--empty-queue"), force);
+            EXPECT_EQ(r.status, 3) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Mban\t2\tTp\t"))) << r.err.toStdString();
+            EXPECT_FALSE(QFile::exists(kpc));
+            EXPECT_EQ(queueRows("D1"), 3);
+        }
+    }
+}

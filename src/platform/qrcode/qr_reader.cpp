@@ -1,9 +1,10 @@
 #include "qr_reader.h"
 
+#include "platform/report/picture_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #define ZX_USE_UTF8 1
@@ -121,15 +122,15 @@ CodeReading readCodesFromFile(const QString &path)
         }
         return r;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        r.error = QStringLiteral("Soubor %1 není obrázek (PNG, JPEG, BMP) ani PDF, který by program uměl přečíst.")
-                      .arg(QDir::toNativeSeparators(path));
+    const report::PictureFile picture = report::readPictureFile(path);
+    if (picture.image.isNull()) {
+        r.error = picture.notPicture ? QStringLiteral("Soubor %1 není obrázek (PNG, JPEG, BMP) ani PDF, který by program uměl "
+                                                      "přečíst.")
+                                           .arg(QDir::toNativeSeparators(path))
+                                     : picture.error;
         return r;
     }
-    r.texts = readCodes(image);
+    r.texts = readCodes(picture.image);
     return r;
 }
 

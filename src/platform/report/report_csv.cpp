@@ -12,6 +12,26 @@ namespace report {
 
 namespace {
 
+// A text a spreadsheet would take for a formula (or a DDE call) when a cell begins with it.
+bool startsLikeFormula(const QString &s)
+{
+    if (s.isEmpty()) return false;
+    switch (s.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One cell: numbers and dates by their value, everything else as the text shown. A text cell
+// that a spreadsheet would run gets a leading apostrophe, so that it opens as the text it is;
+// the column's kind decides, so an amount of -12,50 stays a number and a note "-12,50" stays text.
 QString cell(const QVariant &value, const QString &text)
 {
     QString s;
@@ -28,6 +48,7 @@ QString cell(const QVariant &value, const QString &text)
         break;
     default:
         s = value.isValid() && !value.isNull() ? text : QString();
+        if (startsLikeFormula(s)) s.prepend(QLatin1Char('\''));
         break;
     }
     if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||

@@ -21,9 +21,82 @@ namespace archive {
 
 namespace {
 
-QString errorText(zip_error_t *error)
+// What the operating system said, in Czech (the archiver's own texts are English).
+QString systemErrorText(int code)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    switch (code) {
+    case 0: return {};
+    case ENOENT: return QStringLiteral("soubor nebo složka neexistuje");
+    case EACCES:
+    case EPERM: return QStringLiteral("přístup odepřen");
+    case ENOSPC: return QStringLiteral("na disku není místo");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("překročena kvóta místa na disku");
+#endif
+    case EROFS: return QStringLiteral("disk je jen pro čtení");
+    case ENAMETOOLONG: return QStringLiteral("název souboru je příliš dlouhý");
+    case EEXIST: return QStringLiteral("soubor už existuje");
+    case EISDIR: return QStringLiteral("je to složka");
+    case ENOTDIR: return QStringLiteral("část cesty není složka");
+    case EIO: return QStringLiteral("chyba čtení nebo zápisu na disku");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("příliš mnoho otevřených souborů");
+    case EFBIG: return QStringLiteral("soubor je příliš velký");
+    case EBUSY: return QStringLiteral("soubor je používán");
+    case ENOMEM: return QStringLiteral("není dost paměti");
+    default: return QStringLiteral("chyba systému č. %1").arg(code);
+    }
+}
+
+// Why the archiver failed, in Czech: its error code, and the system's reason where it has one.
+QString errorText(int zipCode, int systemType, int systemCode)
+{
+    QString text;
+    switch (zipCode) {
+    case ZIP_ER_OK: break;
+    case ZIP_ER_MULTIDISK: text = QStringLiteral("archiv rozdělený na více dílů program neumí číst"); break;
+    case ZIP_ER_RENAME: text = QStringLiteral("hotový archiv nelze přejmenovat na jeho název"); break;
+    case ZIP_ER_CLOSE: text = QStringLiteral("archiv nelze dokončit"); break;
+    case ZIP_ER_SEEK: text = QStringLiteral("v souboru nelze přejít na potřebné místo"); break;
+    case ZIP_ER_READ: text = QStringLiteral("soubor nelze přečíst"); break;
+    case ZIP_ER_WRITE: text = QStringLiteral("do souboru nelze zapisovat"); break;
+    case ZIP_ER_CRC: text = QStringLiteral("kontrolní součet nesouhlasí, data jsou poškozená"); break;
+    case ZIP_ER_ZIPCLOSED: text = QStringLiteral("archiv byl mezitím zavřen"); break;
+    case ZIP_ER_NOENT: text = QStringLiteral("soubor neexistuje"); break;
+    case ZIP_ER_EXISTS: text = QStringLiteral("soubor toho názvu už existuje"); break;
+    case ZIP_ER_OPEN: text = QStringLiteral("soubor nelze otevřít"); break;
+    case ZIP_ER_TMPOPEN: text = QStringLiteral("dočasný soubor vedle archivu nelze vytvořit"); break;
+    case ZIP_ER_ZLIB: text = QStringLiteral("komprimovaná data jsou poškozená"); break;
+    case ZIP_ER_MEMORY: text = QStringLiteral("není dost paměti"); break;
+    case ZIP_ER_CHANGED: text = QStringLiteral("položka archivu byla mezitím změněna"); break;
+    case ZIP_ER_COMPNOTSUPP: text = QStringLiteral("soubor je v archivu zkomprimován metodou, kterou program neumí rozbalit"); break;
+    case ZIP_ER_EOF: text = QStringLiteral("archiv je neúplný, končí předčasně"); break;
+    case ZIP_ER_INVAL: text = QStringLiteral("neplatný požadavek na archiv"); break;
+    case ZIP_ER_NOZIP: text = QStringLiteral("není to archiv ZIP, nebo je neúplný či poškozený"); break;
+    case ZIP_ER_INTERNAL: text = QStringLiteral("vnitřní chyba při práci s archivem"); break;
+    case ZIP_ER_INCONS: text = QStringLiteral("archiv je poškozený, jeho údaje si odporují"); break;
+    case ZIP_ER_REMOVE: text = QStringLiteral("soubor nelze smazat"); break;
+    case ZIP_ER_DELETED: text = QStringLiteral("položka archivu byla smazána"); break;
+    case ZIP_ER_ENCRNOTSUPP: text = QStringLiteral("soubor je v archivu zašifrován způsobem, který program neumí"); break;
+    case ZIP_ER_RDONLY: text = QStringLiteral("archiv je jen pro čtení"); break;
+    case ZIP_ER_NOPASSWD:
+        text = QStringLiteral("soubor je v archivu zašifrován (chráněn heslem), zašifrované archivy program nečte");
+        break;
+    case ZIP_ER_WRONGPASSWD: text = QStringLiteral("heslo k archivu není správné"); break;
+    case ZIP_ER_OPNOTSUPP: text = QStringLiteral("tuto operaci nelze se souborem provést"); break;
+    case ZIP_ER_INUSE: text = QStringLiteral("archiv se ještě používá"); break;
+    case ZIP_ER_TELL: text = QStringLiteral("v souboru nelze zjistit polohu"); break;
+    case ZIP_ER_COMPRESSED_DATA: text = QStringLiteral("komprimovaná data jsou neplatná"); break;
+    case ZIP_ER_CANCELLED: text = QStringLiteral("operace byla přerušena"); break;
+    default: text = QStringLiteral("chyba archivu č. %1").arg(zipCode); break;
+    }
+    const QString system = systemType == ZIP_ET_SYS ? systemErrorText(systemCode) : QString();
+    return system.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, system);
+}
+
+QString errorText(const zip_error_t *error)
+{
+    return errorText(zip_error_code_zip(error), zip_error_system_type(error), zip_error_code_system(error));
 }
 
 QString openErrorText(int code)
@@ -33,6 +106,18 @@ QString openErrorText(int code)
     const QString text = errorText(&e);
     zip_error_fini(&e);
     return text;
+}
+
+// Why a file being extracted could not be made or written, in Czech.
+QString fileErrorText(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::OpenError: return QStringLiteral("soubor nelze vytvořit");
+    case QFileDevice::WriteError: return QStringLiteral("zápis se nepodařil (plný disk nebo chyba disku)");
+    case QFileDevice::ResourceError: return QStringLiteral("na disku není místo");
+    case QFileDevice::PermissionsError: return QStringLiteral("přístup odepřen");
+    default: return QStringLiteral("zápis se nepodařil");
+    }
 }
 
 // Progress of writing an archive counted in bytes read from the files (libzip itself counts
@@ -130,12 +215,15 @@ bool isLink(zip_t *za, zip_uint64_t index)
 WriteResult writeArchive(const QString &archivePath, const QString &folder, const QStringList &names, const Progress &progress)
 {
     WriteResult result;
+    const auto failed = [&archivePath](const QString &why) {
+        return QStringLiteral("Archiv %1 nelze zapsat: %2.").arg(QDir::toNativeSeparators(archivePath), why);
+    };
     int code = 0;
     // ZIP_TRUNCATE: the archive is built anew; libzip writes it into a temporary file beside
     // the target and renames that over the target only when the whole archive was written.
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
-        result.error = openErrorText(code);
+        result.error = failed(openErrorText(code));
         return result;
     }
     const QDir dir(folder);
@@ -159,13 +247,13 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
         if (!source) {
             zip_error_fini(&state->error);
             delete state;
-            result.error = errorText(zip_get_error(za));
+            result.error = failed(errorText(zip_get_error(za)));
             zip_discard(za);
             return result;
         }
         const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            result.error = errorText(zip_get_error(za));
+            result.error = failed(errorText(zip_get_error(za)));
             zip_source_free(source);
             zip_discard(za);
             return result;
@@ -181,7 +269,7 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
         return result;
     }
     if (zip_close(za) != 0) {
-        result.error = errorText(zip_get_error(za));
+        result.error = failed(errorText(zip_get_error(za)));
         zip_discard(za);
         return result;
     }
@@ -236,17 +324,22 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
         return result;
     }
     const QDir dir(folder);
+    const QString archiveName = QFileInfo(archivePath).fileName();
+    // An entry's fault names the entry and the archive.
+    const auto entryFault = [&archiveName](const QString &entry, const QString &why) {
+        return QStringLiteral("%1 v archivu %2: %3").arg(entry, archiveName, why);
+    };
     qint64 done = 0;
     std::vector<char> buffer(1 << 16);
     for (const Entry &e : chosen) {
         zip_file_t *zf = zip_fopen_index(za, e.index, 0);
         if (!zf) {
-            result.error = QStringLiteral("%1: %2").arg(e.name, errorText(zip_get_error(za)));
+            result.error = entryFault(e.name, errorText(zip_get_error(za)));
             break;
         }
         QFile out(dir.filePath(e.name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            result.error = QStringLiteral("%1: %2").arg(e.name, out.errorString());
+            result.error = entryFault(e.name, fileErrorText(out));
             zip_fclose(zf);
             break;
         }
@@ -255,7 +348,7 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
             if (n < 0) {
-                result.error = QStringLiteral("%1: %2").arg(e.name, errorText(zip_file_get_error(zf)));
+                result.error = entryFault(e.name, errorText(zip_file_get_error(zf)));
                 failed = true;
                 break;
             }
@@ -263,7 +356,7 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
             written += n;
             if (written > e.size || out.write(buffer.data(), n) != n) {
                 result.error = written > e.size ? QStringLiteral("%1: obsah je delší, než archiv uvádí.").arg(e.name)
-                                                : QStringLiteral("%1: %2").arg(e.name, out.errorString());
+                                                : entryFault(e.name, fileErrorText(out));
                 failed = true;
                 break;
             }
@@ -272,7 +365,7 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
         }
         zip_fclose(zf);
         if (!failed && !out.flush()) {
-            result.error = QStringLiteral("%1: %2").arg(e.name, out.errorString());
+            result.error = entryFault(e.name, fileErrorText(out));
             failed = true;
         }
         out.close();

@@ -1,7 +1,8 @@
 #pragma once
 
 // ZIP archives of table files: files stored under their bare names with deflate level 6, and
-// extraction of exactly the bare names a caller expects.
+// extraction of exactly the bare names a caller expects. Every failure is told in Czech: the
+// archiver's own English texts never reach a message.
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@ using Progress = std::function<void(double fraction)>;
 struct WriteResult {
     int filesStored = 0;       // files in the archive when it was written
     bool written = false;      // the archive file was written completely
-    QString error;             // why not (the archiver's or the file system's message)
+    QString error;             // why not: a Czech sentence naming the archive
 };
 
 // Writes an archive of the named files of a folder, each under its bare name, compressed
@@ -32,7 +33,8 @@ struct ExtractResult {
     bool opened = false;       // the file is a readable archive
     QStringList extracted;     // names written into the target folder, in archive order
     QStringList ignored;       // entries that are not one of the wanted names (or were refused)
-    QString error;             // why the extraction stopped; empty when it ran to the end
+    QString error;             // why the extraction stopped, in Czech (a damaged entry named with
+                               // the archive); empty when it ran to the end
 };
 
 // Largest size one extracted file may declare (a table of a data set is far smaller).

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// Checks a table file that came from elsewhere (an archive being restored) before it is used:
+// the engine reads it as a database, its structure is intact, and it holds nothing that would
+// run code of its own (triggers, views). Returns why it cannot be used, in Czech and naming the
+// file, or "" when it is sound. The engine's own English texts never reach the message.
+QString tableFileProblem(const QString &path);
+
+} // namespace db
