@@ -222,8 +222,9 @@ void Odmaznknihypkazazvazk1Click(data::TDM1 &dm, QWidget *parent)
     if (!ui::Msg::confirmDeletion(purgeQuestion(dateText), parent)) return;
     if (!ui::Msg::confirmDeletion(purgeQuestion(dateText), parent)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    PurgeResult purged;
     try {
-        purgeBooks(dm, date);
+        purged = purgeBooks(dm, date);
     } catch (const db::DbError &e) {
         QApplication::restoreOverrideCursor();
         ui::Msg::error(e.message(), parent);
@@ -231,7 +232,9 @@ void Odmaznknihypkazazvazk1Click(data::TDM1 &dm, QWidget *parent)
     }
     QApplication::restoreOverrideCursor();
     panel(1, QString());
-    panel(0, purgeDoneText(dateText));
+    // What went: the rows of each book.
+    panel(0, purgeDoneText(dateText) +
+                 QStringLiteral(" Příkazů: %1, závazků: %2.").arg(purged.orders).arg(purged.obligations));
 }
 
 } // namespace obligations

@@ -423,6 +423,8 @@ void ObligationEntryForm::build()
     dueLabel->setPickAction(dueDate);
     ui::bindDatePick(DBEditDo1, Label20);
     orders::warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+    orders::warnOnHoliday(DBEditDss);
+    orders::warnOnHoliday(DBEditD1);
     orders::nameFollowsCode(DBEditKb, DBEditBa);
     if (direct || paying) ui::bindDatePick(DBEditDp, Label2);
     if (periodic) {

@@ -1,9 +1,11 @@
 #include "banking_warnings_window.h"
 
 #include "data/banking_checks.h"
+#include "platform/calendar/holidays.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/formats.h"
 #include "platform/ui/entry_controls.h"
 #include "platform/ui/field_warning.h"
 
@@ -66,8 +68,25 @@ void warnOnBankingDetails(QLineEdit *account, QLineEdit *bankCode, QLineEdit *va
     if (specificSymbol) ui::warnWhen(specificSymbol, data::checkSpecificSymbol);
 }
 
+QString holidayWarning(const QString &dateText)
+{
+    const QString t = dateText.trimmed();
+    if (t.isEmpty()) return {};
+    const QDate date = db::parseDate(t);
+    const QString name = calendar::holidayName(date);
+    if (name.isEmpty()) return {};
+    return QStringLiteral("%1 je státní svátek (%2): banky ten den příkazy nezpracují.")
+        .arg(db::formatDate(date, QStringLiteral("dd.mm.yyyy")), name);
+}
+
+void warnOnHoliday(QLineEdit *date)
+{
+    if (date) ui::warnWhen(date, holidayWarning);
+}
+
 void nameFollowsCode(ui::TDBEditz *bankCode, ui::TDBEditz *bankName)
 {
+    if (!bankCode || !bankName) return; // a window without one of the two fields
     QObject::connect(bankCode, &ui::TDBEditz::exited, bankName, [bankCode, bankName]() {
         db::Field *name = bankName->field();
         db::Field *code = bankCode->field();

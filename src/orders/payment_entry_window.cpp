@@ -273,6 +273,8 @@ void PaymentEntryForm::build()
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     warnOnBankingDetails(DBEditCu, DBEditKb, DBEditVs, DBEditKs, DBEditSs);
+    warnOnHoliday(DBEditD1);
+    warnOnHoliday(DBEditD3);
     nameFollowsCode(DBEditKb, DBEditBa);
 
     // The own-account pick.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -74,6 +75,9 @@ ObligationReportsPage::ObligationReportsPage(TEmtfForm &centre, data::TDM1 &dm, 
         if (isObligationRoot(i)) root = item;
     }
     TreeView1->expandAll();
+    // As wide as its longest caption: none is cut and nothing scrolls sideways.
+    TreeView1->setMinimumWidth(static_cast<QAbstractItemView *>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth() +
+                               TreeView1->verticalScrollBar()->sizeHint().width() + 4);
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this]() { nodeChanged(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {

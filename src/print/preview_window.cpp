@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPainter>
@@ -422,6 +423,7 @@ void TPrevForm::saveAsPdf()
     if (path.isEmpty()) return;
     QString error;
     if (!report::writePdf(m_document, path, &error)) ui::Msg::error(error, this);
+    else setStatusText(QStringLiteral("Uloženo do %1 (stran: %2).").arg(QDir::toNativeSeparators(path)).arg(m_document.pageCount()));
 }
 
 void TPrevForm::saveAsCsv()
@@ -431,7 +433,18 @@ void TPrevForm::saveAsCsv()
     const QString path = chooseCsvFile ? chooseCsvFile(this, suggested + QStringLiteral(".csv")) : QString();
     if (path.isEmpty()) return;
     QString error;
-    if (!report::writeFileAtomically(path, m_csv, &error)) ui::Msg::error(error, this);
+    if (!report::writeFileAtomically(path, m_csv, &error)) {
+        ui::Msg::error(error, this);
+        return;
+    }
+    // The rows below the caption line (a line break inside a quoted cell is no row).
+    qsizetype rows = 0;
+    bool quoted = false;
+    for (const char c : m_csv) {
+        if (c == '"') quoted = !quoted;
+        else if (c == '\n' && !quoted) ++rows;
+    }
+    setStatusText(QStringLiteral("Uloženo do %1 (řádků: %2).").arg(QDir::toNativeSeparators(path)).arg(std::max<qsizetype>(0, rows - 1)));
 }
 
 void TPrevForm::showEvent(QShowEvent *event)

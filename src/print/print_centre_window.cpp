@@ -54,6 +54,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -208,7 +209,10 @@ TEmtfForm::TEmtfForm(data::TDM1 &dm, int pageChoice, QWidget *parent) : QDialog(
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);
-    setFixedSize(604, 432);
+    // The window's size, wider when the trees' captions and the pages' fields need it (a
+    // larger system font).
+    const QSize needed = layout->sizeHint();
+    setFixedSize(std::max(604, needed.width()), std::max(432, needed.height()));
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this]() { pageChanged(); });
     m_keys = new ui::KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
@@ -255,6 +259,9 @@ void TEmtfForm::buildOrdersPage()
         if (kTree[i].group) group = item;
     }
     TreeView1->expandAll();
+    // As wide as its longest caption: none is cut and nothing scrolls sideways.
+    TreeView1->setMinimumWidth(static_cast<QAbstractItemView *>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth() +
+                               TreeView1->verticalScrollBar()->sizeHint().width() + 4);
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this]() { nodeChanged(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { treeActivated(item); });

@@ -196,7 +196,7 @@ TEST_F(BooksTest, ThePurgeAsksTwiceAndDeletesBothBooksToTheDateKeepingDatelessRo
     EXPECT_EQ(status.panels[1], QString());
     EXPECT_EQ(names(dm.Mkf, dm.MkfNa), (QStringList{QStringLiteral("Bez data"), QStringLiteral("Leden 1")}));
     EXPECT_EQ(names(dm.Mkd, dm.MkdNa), (QStringList{QStringLiteral("Bez data přijetí"), QStringLiteral("Přijato 2.1.")}));
-    EXPECT_EQ(status.panels[0], QStringLiteral("Knihy příkazů a závazků byly odmazány k 31.12.2003."));
+    EXPECT_EQ(status.panels[0], QStringLiteral("Knihy příkazů a závazků byly odmazány k 31.12.2003. Příkazů: 2, závazků: 2."));
     dm.Mtt.refresh();
     EXPECT_EQ(dm.MttD->asDate(), QDate(2003, 12, 31));
 }

@@ -160,6 +160,25 @@ TEST_F(PaymentsTest, ASaturdayDueDateIsRefusedTypedAndPicked)
     EXPECT_EQ(msg.shown().size(), 2u);
 }
 
+// A due date on a public holiday is kept, with the warning beside the field; the hand-over date
+// steps over the holiday.
+TEST_F(PaymentsTest, ADueDateOnAPublicHolidayIsKeptWithAWarning)
+{
+    payment(QStringLiteral("Energie"), QStringLiteral("111"));
+    open();
+    form->DBEditD1->setFocus();
+    typeOver(QStringLiteral("12.4.2004")); // Easter Monday
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dm.MbzD1->asDate(), QDate(2004, 4, 12));
+    EXPECT_EQ(form->DBEditD1->property("warning").toString(),
+              QStringLiteral("12.04.2004 je státní svátek (Velikonoční pondělí): banky ten den příkazy nezpracují."));
+    form->DBEditD1->setFocus();
+    typeOver(QStringLiteral("13.4.2004"));
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_TRUE(form->DBEditD1->property("warning").toString().isEmpty());
+}
+
 TEST_F(PaymentsTest, ThePickOfThePaymentWindowCopiesRecomputesClearsAndOpensWhenAllIsEmpty)
 {
     payment(QStringLiteral("Energie"), QStringLiteral("111"));

@@ -249,7 +249,7 @@ TEST_F(PreviewTest, AListCanBeSavedAsCsvAndAFormCannot)
     testsupport::TempDir dir;
     print::PrintOutput output;
     output.document = pages(1);
-    output.csv = QByteArray("\xEF\xBB\xBF" "datum;částka\r\n01.03.2004;12,50\r\n");
+    output.csv = QByteArray("\xEF\xBB\xBF" "datum;částka\r\n01.03.2004;12,50\r\n02.03.2004;\"dva\r\nřádky\"\r\n");
     form.setOutput(output);
     EXPECT_TRUE(form.csvButton()->isVisible());
     const QString path = dir.file(QStringLiteral("seznam.csv"));
@@ -261,4 +261,6 @@ TEST_F(PreviewTest, AListCanBeSavedAsCsvAndAFormCannot)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), output.csv);
+    // What was done is said: the file and its rows.
+    EXPECT_EQ(form.statusText(), QStringLiteral("Uloženo do %1 (řádků: 2).").arg(QDir::toNativeSeparators(path)));
 }
