@@ -434,6 +434,52 @@ TEST_F(PrintCentreTest, TheUnpaidListSetsTheRunAndClearsTheBankOfAMissingAccount
     EXPECT_TRUE(dm.MttCu->isNull());
 }
 
+TEST_F(PrintCentreTest, TheSplitAndUnpaidGridsShowValuesWholeAndTheirWindowsKeepTheirSize)
+{
+    // An own account with the longest number; payments with the widest values beside short ones.
+    dm.Mbzp.append();
+    dm.MbzpPc->setAsInteger(999);
+    dm.MbzpBa->setAsString(QStringLiteral("Raiffeisenbank"));
+    dm.MbzpCu->setAsString(QStringLiteral("000019-0123456789"));
+    dm.MbzpKb->setAsString(QStringLiteral("5500"));
+    dm.MbzpM->setAsString(QStringLiteral("CZK"));
+    dm.Mbzp.post();
+    runSettings();
+    dm.Mtt.edit();
+    dm.MttPc->setAsInteger(999);
+    dm.Mtt.post();
+    runPayment(QStringLiteral("Alfa"), 1, 999);
+    runPayment(QStringLiteral("Stavební a obchodní společnost Jihomoravská a.s."), 9999999999.99, 999, QDate(2004, 12, 28));
+    dm.Mbz.edit();
+    dm.MbzCu->setAsString(QStringLiteral("123456-7890123456"));
+    dm.MbzVs->setAsString(QStringLiteral("99999999999"));
+    dm.MbzCui->setAsString(QStringLiteral("000019-0123456789"));
+    dm.Mbz.post();
+    dm.Mtt.edit();
+    dm.MttDz->setAsDate(QDate(2004, 12, 28));
+    dm.Mtt.post();
+    const QStringList values = {QStringLiteral("Cu"), QStringLiteral("Vs"),  QStringLiteral("Ca"),  QStringLiteral("Mi"),
+                                QStringLiteral("Kb"), QStringLiteral("Pc"), QStringLiteral("Cui"), QStringLiteral("Kbi")};
+    print::beginSplit(dm);
+    {
+        print::TEkp1Form split(dm);
+        showActive(&split);
+        expectWholeColumns(*split.DBGrid1, values);
+    }
+    expectSizeKept([this]() { return std::make_unique<print::TEkp1Form>(dm); }, QStringLiteral("Rozdeleni"));
+    print::endSplit(dm);
+    print::openUnpaidList(dm);
+    {
+        print::TEkpForm unpaid(dm);
+        showActive(&unpaid);
+        EXPECT_EQ(unpaid.DBGrid1->model()->rowCount(), 2);
+        expectWholeColumns(*unpaid.DBGrid1, QStringList{QStringLiteral("D3")} + values);
+    }
+    expectSizeKept([this]() { return std::make_unique<print::TEkpForm>(dm); }, QStringLiteral("NeuhrazenePlatby"));
+    print::closeUnpaidList(dm);
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(PrintCentreTest, TheUnpaidDateSearchCompletesTheDateOrSaysItIsMissing)
 {
     runPayment(QStringLiteral("Alfa"), 100, 1, QDate(2004, 3, 22));
