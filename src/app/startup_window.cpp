@@ -28,6 +28,7 @@
 #include "maintenance/archive_window.h"
 #include "transfer/queue_window.h"
 
+#include "platform/ui/czech_locale.h"
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
@@ -38,12 +39,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
-#include <QTranslator>
 #include <QUrl>
 #include <memory>
 
@@ -162,17 +160,14 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
 
 int runProgram(int argc, char **argv)
 {
+    // Czech whatever the system's locale, Qt's own dialogs (file choice, printing) included.
+    ui::CzechLocale czech;
     QApplication app(argc, argv);
+    czech.applicationCreated();
     QApplication::setApplicationName(QStringLiteral("Velorad"));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("velorad"));
-    // Qt's own dialogs (file choice, printing) speak Czech like the rest of the program, where
-    // the system has Qt's Czech translations.
-    QTranslator qtCzech;
-    if (qtCzech.load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtCzech);
     QPixmap picture(360, 160);
     picture.fill(QColor(0x20, 0x4a, 0x87));
     {

@@ -33,7 +33,7 @@ TEzakForm::TEzakForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
 {
     setObjectName(QStringLiteral("EzakForm"));
     setWindowTitle(QStringLiteral("Číselník zakázek"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHint(this, QStringLiteral("F3 - vyhledávání podle čísla"));
 
     DBGrid1 = new ui::TDBGrid(this);
@@ -92,6 +92,7 @@ TEzakForm::TEzakForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
 
     m_place = new ui::WindowPlace(this, QStringLiteral("CiselnikZakazek"), QPoint(186, 44), QPoint(266, 124));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
 }
 
 TEzakForm::~TEzakForm() = default;

@@ -42,7 +42,7 @@ SupplierPickForm::SupplierPickForm(data::TDM1 &dm, bool periodic, bool withMenu,
 {
     ++g_picksOpen;
     if (periodic) ++g_periodicOpen;
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     DBGrid1 = new ui::TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -172,6 +172,7 @@ TEaz1Form::TEaz1Form(data::TDM1 &dm, bool fromPrintCentre, QWidget *parent)
     m_place = new ui::WindowPlace(this, printCentre ? QStringLiteral("VyberDodavatele2") : QStringLiteral("VyberDodavatele1"),
                                   QPoint(145, 168), QPoint(225, 248));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
     guarded(this, [&dm]() { KonecSpl(dm); });
 }
 
@@ -185,6 +186,7 @@ TEaz2Form::TEaz2Form(data::TDM1 &dm, QWidget *parent) : SupplierPickForm(dm, tru
     setWindowTitle(QStringLiteral("Výběr dodavatele - periodické platby"));
     m_place = new ui::WindowPlace(this, QStringLiteral("VyberDodavatele3"), QPoint(11, 114), QPoint(92, 199));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
 }
 
 TEaz2Form::~TEaz2Form() = default;

@@ -44,7 +44,7 @@ TEkfForm::TEkfForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("EkfForm"));
     setWindowTitle(kTitle);
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHint(this, QStringLiteral("F3 - vyhledávání podle datumu"));
 
     auto *group = new QGroupBox(this);
@@ -134,7 +134,6 @@ TEkfForm::TEkfForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addWidget(group);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {DBEditDs, DBEditNa, DBEditCu1, DBEditKbi, DBEditCa, DBEditM, DBEditCu2, DBEditKb,
                         DBEditVs, DBEditSs, DBEditUpp, DBEditP, DBGrid1, TiskButton, ZavritButton};
@@ -152,6 +151,7 @@ TEkfForm::TEkfForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     warnOnBankingDetails(DBEditCu2, DBEditKb, DBEditVs, nullptr, DBEditSs);
     m_place = new ui::WindowPlace(this, QStringLiteral("KnihaPrikazu"), QPoint(20, 38), QPoint(100, 118));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
 }
 
 TEkfForm::~TEkfForm() = default;

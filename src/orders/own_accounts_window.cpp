@@ -55,7 +55,7 @@ TEbzpForm::TEbzpForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
 {
     setObjectName(QStringLiteral("EbzpForm"));
     setWindowTitle(kTitle);
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHint(this, QStringLiteral("F3 - vyhledávání podle čísla banky"));
 
     auto *group = new QGroupBox(this);
@@ -149,7 +149,6 @@ TEbzpForm::TEbzpForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
     layout->addWidget(group);
     layout->addWidget(DBGridMbzp, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {DBEditPc, DBEditBa, DBEditKti, DBEditNa, DBEditM, DBEditCu, DBEditKb, DBEditP, DBEditV,
                         DBGridMbzp, PrenestButton, ZavritButton};
@@ -167,6 +166,7 @@ TEbzpForm::TEbzpForm(data::TDM1 &dm, bool pickMode, QWidget *parent) : QDialog(p
     warnOnBankingDetails(DBEditCu, DBEditKb);
     m_place = new ui::WindowPlace(this, QStringLiteral("UdajeProPlatby"), QPoint(55, 20), QPoint(135, 100));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
 }
 
 TEbzpForm::~TEbzpForm() = default;
@@ -219,7 +219,7 @@ TEbzp1Form::TEbzp1Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(
 {
     setObjectName(QStringLiteral("Ebzp1Form"));
     setWindowTitle(kTitle);
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     DBGrid1 = new ui::TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -244,23 +244,37 @@ TEbzp1Form::TEbzp1Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(
     PrenestButton->setObjectName(QStringLiteral("PrenestButton"));
     connect(PrenestButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The height follows the number of accounts; the grid takes what the bottom row leaves.
+    // The height follows the number of accounts, the width the columns; the user may make the
+    // window larger, and the grid takes what the bottom row leaves.
     int width = 2;
     for (int i = 0; i < int(DBGrid1->columns().size()); ++i) width += DBGrid1->columnWidth(i);
     width = std::max(width, 360);
     const int height = pickerClientHeight(dm.Mbzp.active() ? dm.Mbzp.recordCount() : 0);
-    const int bottom = 37;
-    DBGrid1->setGeometry(0, 0, width, height - bottom);
-    const int y = height - bottom + 6;
-    Label1->setGeometry(8, y + 3, Label1->sizeHint().width(), 20);
-    EditPc->setGeometry(Label1->geometry().right() + 8, y, 60, 24);
-    PrenestButton->setGeometry(width - 83, y - 1, 75, 26);
-    setFixedSize(width, height);
+    setMinimumSize(width, height);
+    resize(width, height);
+    placeControls();
     setTabOrder(DBGrid1, EditPc);
     setTabOrder(EditPc, PrenestButton);
 
     new ui::KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
     m_place = new ui::WindowPlace(this, QStringLiteral("UdajeProPlatby1"), QPoint(113, 100), QPoint(193, 180));
+    m_place->setKeepSize(true);
+}
+
+void TEbzp1Form::placeControls()
+{
+    const int bottom = 37;
+    DBGrid1->setGeometry(0, 0, width(), height() - bottom);
+    const int y = height() - bottom + 6;
+    Label1->setGeometry(8, y + 3, Label1->sizeHint().width(), 20);
+    EditPc->setGeometry(Label1->geometry().right() + 8, y, 60, 24);
+    PrenestButton->setGeometry(width() - 83, y - 1, 75, 26);
+}
+
+void TEbzp1Form::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    placeControls();
 }
 
 TEbzp1Form::~TEbzp1Form() = default;

@@ -89,9 +89,11 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     bool previewKey(QKeyEvent &e);
+    void placeControls();
     data::TDM1 &m_dm;
     ui::WindowPlace *m_place = nullptr;
 };

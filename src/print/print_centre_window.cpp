@@ -759,6 +759,9 @@ void TEmtfForm::pageChanged()
     BankaButton->setEnabled((orders || transfer) && (bool(queueOpener()) || (transferMode && bool(transferredQueueOpener()))));
     DBCheckBoxBanka->setEnabled(orders || transfer);
     PlatbyButton->setEnabled(orders || transfer);
+    // The printers are read again whenever their page is shown: one installed since (a print
+    // service started after the program) is offered at once.
+    if (page == PrinterPage && !m_loading) fillPrinterLists(ui::printers().printerNames());
 }
 
 int TEmtfForm::selectedNode() const
@@ -1109,14 +1112,20 @@ void TEmtfForm::Banka()
 
 // --- the printer page ------------------------------------------------------------------------
 
-void TEmtfForm::fillPrinterLists()
+void TEmtfForm::fillPrinterLists(const QStringList &names)
 {
-    const QStringList names = ui::printers().printerNames();
+    const QString fax = ComboBoxFax->currentIndex() >= 0 ? ComboBoxFax->currentText() : QString();
+    QString printer = ui::currentPrinter();
+    if (printer.isEmpty()) printer = ui::printers().defaultPrinter();
     m_loading = true;
+    const QSignalBlocker blockPrinter(ComboBoxTiskarna);
+    const QSignalBlocker blockFax(ComboBoxFax);
     ComboBoxTiskarna->clear();
     ComboBoxTiskarna->addItems(names);
+    ComboBoxTiskarna->setCurrentIndex(names.indexOf(printer));
     ComboBoxFax->clear();
     ComboBoxFax->addItems(names);
+    ComboBoxFax->setCurrentIndex(fax.isEmpty() ? -1 : names.indexOf(fax));
     m_loading = false;
 }
 
@@ -1268,7 +1277,7 @@ void TEmtfForm::Nacist1()
     ListBoxPismo->setCurrentRow(m_settings.fontStyle == 1 ? 1 : 0);
     (data::program().fontKind == 1 ? RadioPismoCE : RadioPismo)->setChecked(true);
     // 2.
-    fillPrinterLists();
+    fillPrinterLists(ui::printers().printerNames());
     CheckBoxFaxAno->setChecked(m_settings.faxOn);
     CheckBoxFaxTucne->setChecked(m_settings.faxBold);
     CheckBoxFaxAuto->setChecked(m_settings.faxAutoPicture);
@@ -1457,16 +1466,13 @@ void VyberTisk1(data::TDM1 &dm, int mode, QWidget *parent)
     (void)dm;
     auto store = openSettings();
     const PrintSettings settings = loadPrintSettings(*store);
-    const QStringList installed = ui::printers().printerNames();
+    // Read now, not kept from the start: a printer installed meanwhile is among them.
+    QStringList installed = ui::printers().printerNames();
     // 1.
     if (mode == 2) ui::setCurrentPrinter(printerAtOpening(settings, installed));
+    // The print centre's boxes are filled from the same reading of the printers.
     auto selectCurrent = [&installed]() {
-        TEmtfForm *form = printCentre();
-        if (!form) return;
-        QString name = ui::currentPrinter();
-        if (name.isEmpty()) name = ui::printers().defaultPrinter();
-        const QSignalBlocker block(form->ComboBoxTiskarna);
-        form->ComboBoxTiskarna->setCurrentIndex(installed.indexOf(name));
+        if (TEmtfForm *form = printCentre()) form->fillPrinterLists(installed);
     };
     // 2.
     selectCurrent();
@@ -1474,6 +1480,7 @@ void VyberTisk1(data::TDM1 &dm, int mode, QWidget *parent)
     // 3.
     const std::optional<QString> reported = ui::printers().setup(ui::currentPrinter(), parent);
     if (!reported) return;
+    installed = ui::printers().printerNames(); // the setup dialog may have found one more
     const QString chosen = printerFromSetup(*reported, installed);
     if (!chosen.isEmpty()) ui::setCurrentPrinter(chosen);
     if (!settings.useDefaultPrinter) {

@@ -195,6 +195,11 @@ public:
     QAction *Nezapsat = nullptr;
     QAction *PokracovatEditace = nullptr;
 
+    // Fills both printer boxes with the printers the system lists now (one added while the
+    // program runs shows up): the printer box shows the current printer, the fax box keeps
+    // the fax printer it showed while that is still listed.
+    void fillPrinterLists(const QStringList &names);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -224,7 +229,6 @@ private:
     void showClosingMenu(int node);
     void printerChosen(int index);
     void printerSetup();
-    void fillPrinterLists();
     void placePicture();
     void clearPictureHistory();
     void readControls();

@@ -35,7 +35,7 @@ TEkp1Form::TEkp1Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
 {
     setObjectName(QStringLiteral("Ekp1Form"));
     setWindowTitle(QStringLiteral("Rozdělení před tiskem"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHint(this, QStringLiteral("F3 - vyhledávání podle názvu"));
 
     auto *group = new QGroupBox(this);
@@ -93,7 +93,6 @@ TEkp1Form::TEkp1Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     layout->addWidget(group);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {DBCheckBoxO5, DBEditNa, DBEditPc, DBEditCui, DBEditKbi, DBEditCu, DBEditKb, DBEditVs, DBEditCa,
                         DBGrid1, ZavritButton};
@@ -119,6 +118,7 @@ TEkp1Form::TEkp1Form(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
         }
     };
     m_place = new ui::WindowPlace(this, QStringLiteral("Rozdeleni"), QPoint(27, 14), QPoint(107, 94));
+    m_place->setKeepSize(true);
 }
 
 TEkp1Form::~TEkp1Form() { data::program().printRunRecount = nullptr; }

@@ -45,7 +45,7 @@ TEkpForm::TEkpForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("EkpForm"));
     setWindowTitle(QStringLiteral("Neuhrazené platby"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHint(this, QStringLiteral("F3 - vyhledávání podle datumu"));
 
     auto *group = new QGroupBox(this);
@@ -112,7 +112,6 @@ TEkpForm::TEkpForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addWidget(group);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {DBEditD3, DBEditNa, DBEditPc, DBEditCui, DBEditKbi, DBEditCu, DBEditKb, DBEditVs, DBEditCa,
                         DBGrid1, PrenestButton, ZavritButton};
@@ -120,6 +119,7 @@ TEkpForm::TEkpForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
     m_keys = new ui::KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
     m_place = new ui::WindowPlace(this, QStringLiteral("NeuhrazenePlatby"), QPoint(27, 14), QPoint(107, 94));
+    m_place->setKeepSize(true);
 }
 
 TEkpForm::~TEkpForm() = default;

@@ -121,7 +121,7 @@ TEbanForm::TEbanForm(data::TDM1 &dm, QueueWindowHooks hooks, QWidget *parent, Qu
     setObjectName(QStringLiteral("EbanForm"));
     const bool abo = m_format == BankFormat::Abo;
     setWindowTitle(abo ? QStringLiteral("Elektronický přenos příkazů - ABO") : QStringLiteral("Elektronický přenos příkazů - TXT"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui::setHelpContext(this, abo ? kHelpAbo : kHelpText);
     ui::setHint(this, variant ? QStringLiteral("Nápověda (F1)") : QStringLiteral("F3 - vyhledávání podle datumu, nápověda (F1)"));
 
@@ -222,7 +222,6 @@ TEbanForm::TEbanForm(data::TDM1 &dm, QueueWindowHooks hooks, QWidget *parent, Qu
     layout->addWidget(DBGridMban, 1);
     layout->addLayout(paths);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {DBGridMban, ComboBox1, BitBtn1, ComboBox2, BitBtn2, PridaniButton, VymazatButton,
                         VymazatVseButton, NastavButton, DatumButton, CopyButton, CloseButton};
@@ -253,6 +252,7 @@ TEbanForm::TEbanForm(data::TDM1 &dm, QueueWindowHooks hooks, QWidget *parent, Qu
     };
     m_place = new ui::WindowPlace(this, QStringLiteral("Prenos1"), QPoint(0, 0), QPoint(69, 80));
     m_place->setSaveOnlyWhenNormal(true);
+    m_place->setKeepSize(true);
 }
 
 TEbanForm::~TEbanForm() = default;

@@ -287,6 +287,35 @@ TEST_F(SuppliersTest, TheContractListFromTheMenuEditsAndSearches)
     EXPECT_FALSE(list.isVisible());
 }
 
+TEST_F(SuppliersTest, ThePickAndContractGridsShowValuesWholeAndTheirWindowsKeepTheirSize)
+{
+    supplier({"Alfa"});
+    supplier({"Stavební a obchodní společnost Jihomoravská a.s.", 1, 0, 0, "", 99, "leden, duben, červenec, říjen",
+              "123456-7890123456"});
+    contract(1, QStringLiteral("Oprava"));
+    contract(999, QStringLiteral("Rekonstrukce administrativní budovy v Hradci Králové"));
+    dm.Maz.first();
+    dm.Mzak.first();
+    {
+        obligations::TEaz1Form pick(dm, false);
+        showActive(&pick);
+        expectWholeColumns(*pick.DBGrid1, {QStringLiteral("Cu"), QStringLiteral("Kb")});
+        pick.reject();
+        obligations::TEaz2Form periodic(dm);
+        showActive(&periodic);
+        expectWholeColumns(*periodic.DBGrid1, {QStringLiteral("Spl")});
+        periodic.reject();
+        obligations::TEzakForm contracts(dm, false);
+        showActive(&contracts);
+        expectWholeColumns(*contracts.DBGrid1, {QStringLiteral("Czak")});
+        contracts.reject();
+    }
+    expectSizeKept([this]() { return std::make_unique<obligations::TEaz1Form>(dm, false); }, QStringLiteral("VyberDodavatele1"));
+    expectSizeKept([this]() { return std::make_unique<obligations::TEaz1Form>(dm, true); }, QStringLiteral("VyberDodavatele2"));
+    expectSizeKept([this]() { return std::make_unique<obligations::TEaz2Form>(dm); }, QStringLiteral("VyberDodavatele3"));
+    expectSizeKept([this]() { return std::make_unique<obligations::TEzakForm>(dm, false); }, QStringLiteral("CiselnikZakazek"));
+}
+
 TEST_F(SuppliersTest, DeletingASupplierOrContractKeepsTheObligationsCopies)
 {
     supplier({"Alfa", 1});

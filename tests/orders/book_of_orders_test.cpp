@@ -25,6 +25,42 @@ protected:
     }
 };
 
+TEST_F(BookOfOrdersTest, TheGridShowsDatesAmountsAccountsAndSymbolsWholeAndTheWindowKeepsItsSize)
+{
+    // The widest values of each field beside a long name and empty notes.
+    struct Row {
+        const char *name, *cu1, *cu2, *vs, *ss;
+        double amount;
+        QDate due;
+    } rows[] = {
+        {"Stavební a obchodní společnost Jihomoravská a.s.", "000019-0123456789", "123456-7890123456", "99999999999",
+         "999999999999", 9999999999.99, QDate(2004, 12, 28)},
+        {"Alfa", "19-123457", "2000145399", "1", "", 150.5, QDate(2004, 1, 16)},
+    };
+    for (const Row &r : rows) {
+        dm.Mkf.append();
+        dm.MkfNa->setAsString(QString::fromUtf8(r.name));
+        dm.MkfCu1->setAsString(QString::fromLatin1(r.cu1));
+        dm.MkfKbi->setAsString(QStringLiteral("0800"));
+        dm.MkfCu2->setAsString(QString::fromLatin1(r.cu2));
+        dm.MkfKb->setAsString(QStringLiteral("0300"));
+        dm.MkfVs->setAsString(QString::fromLatin1(r.vs));
+        dm.MkfSs->setAsString(QString::fromLatin1(r.ss));
+        dm.MkfCa->setAsFloat(r.amount);
+        dm.MkfDs->setAsDate(r.due);
+        dm.MkfM->setAsString(QStringLiteral("CZK"));
+        dm.Mkf.post();
+    }
+    {
+        orders::TEkfForm form(dm);
+        showActive(&form);
+        expectWholeColumns(*form.DBGrid1, {QStringLiteral("Ds"), QStringLiteral("Cu1"), QStringLiteral("Kbi"), QStringLiteral("Ca"),
+                                           QStringLiteral("M"), QStringLiteral("Cu2"), QStringLiteral("Kb"), QStringLiteral("Vs"),
+                                           QStringLiteral("Ss")});
+    }
+    expectSizeKept([this]() { return std::make_unique<orders::TEkfForm>(dm); }, QStringLiteral("KnihaPrikazu"));
+}
+
 TEST_F(BookOfOrdersTest, AHandAddedRowGetsTheCurrencyAndEnterRunsThroughEveryField)
 {
     orders::TEkfForm form(dm);

@@ -260,6 +260,32 @@ TEST_F(OwnAccountsTest, TheCompactChoiceSizesItselfByTheAccountsAndClosesOnEnter
     EXPECT_EQ(big.result(), int(QDialog::Rejected));
 }
 
+TEST_F(OwnAccountsTest, BothGridsShowAccountsAndNumbersWholeAndTheWindowsKeepTheirSize)
+{
+    dm.Mbzp.append();
+    dm.MbzpPc->setAsInteger(999);
+    dm.MbzpBa->setAsString(QStringLiteral("Československá obchodní banka"));
+    dm.MbzpNa->setAsString(QStringLiteral("Hradec Králové - Pražské Předměstí"));
+    dm.MbzpCu->setAsString(QStringLiteral("000019-0123456789"));
+    dm.MbzpKb->setAsString(QStringLiteral("0300"));
+    dm.MbzpP->setAsInteger(15);
+    dm.MbzpM->setAsString(QStringLiteral("EUR"));
+    dm.MbzpKti->setAsString(QStringLiteral("9999"));
+    dm.Mbzp.post();
+    dm.Mbzp.first();
+    {
+        orders::TEbzpForm editor(dm, false);
+        showActive(&editor);
+        expectWholeColumns(*editor.DBGridMbzp, {QStringLiteral("Pc"), QStringLiteral("Cu"), QStringLiteral("M"), QStringLiteral("Kb"),
+                                                QStringLiteral("Pt1"), QStringLiteral("Kti")});
+        orders::TEbzp1Form picker(dm);
+        showActive(&picker);
+        expectWholeColumns(*picker.DBGrid1, {QStringLiteral("Pc"), QStringLiteral("Cu"), QStringLiteral("M")});
+    }
+    expectSizeKept([this]() { return std::make_unique<orders::TEbzpForm>(dm, false); }, QStringLiteral("UdajeProPlatby"));
+    expectSizeKept([this]() { return std::make_unique<orders::TEbzp1Form>(dm); }, QStringLiteral("UdajeProPlatby1"));
+}
+
 TEST_F(OwnAccountsTest, TheMenuCommandOpensOnTheFirstAccountAndCountsInTheStatusBar)
 {
     dm.Mbzp.last();

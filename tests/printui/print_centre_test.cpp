@@ -48,6 +48,7 @@ public:
     std::vector<Sent> sent;
     bool works = true;
     std::optional<QString> setupAnswer;
+    std::function<void()> duringSetup; // what happens while the setup dialog is open
 
     QStringList printerNames() const override { return names; }
     QString defaultPrinter() const override { return defaultName; }
@@ -58,7 +59,11 @@ public:
         sent.push_back({target, copies, doc.pageCount(), doc.toText()});
         return true;
     }
-    std::optional<QString> setup(const QString &, QWidget *) override { return setupAnswer; }
+    std::optional<QString> setup(const QString &, QWidget *) override
+    {
+        if (duringSetup) duringSetup();
+        return setupAnswer;
+    }
 };
 
 class PrintCentreTest : public OrdersTest {
@@ -434,6 +439,52 @@ TEST_F(PrintCentreTest, TheUnpaidListSetsTheRunAndClearsTheBankOfAMissingAccount
     EXPECT_TRUE(dm.MttCu->isNull());
 }
 
+TEST_F(PrintCentreTest, TheSplitAndUnpaidGridsShowValuesWholeAndTheirWindowsKeepTheirSize)
+{
+    // An own account with the longest number; payments with the widest values beside short ones.
+    dm.Mbzp.append();
+    dm.MbzpPc->setAsInteger(999);
+    dm.MbzpBa->setAsString(QStringLiteral("Raiffeisenbank"));
+    dm.MbzpCu->setAsString(QStringLiteral("000019-0123456789"));
+    dm.MbzpKb->setAsString(QStringLiteral("5500"));
+    dm.MbzpM->setAsString(QStringLiteral("CZK"));
+    dm.Mbzp.post();
+    runSettings();
+    dm.Mtt.edit();
+    dm.MttPc->setAsInteger(999);
+    dm.Mtt.post();
+    runPayment(QStringLiteral("Alfa"), 1, 999);
+    runPayment(QStringLiteral("Stavební a obchodní společnost Jihomoravská a.s."), 9999999999.99, 999, QDate(2004, 12, 28));
+    dm.Mbz.edit();
+    dm.MbzCu->setAsString(QStringLiteral("123456-7890123456"));
+    dm.MbzVs->setAsString(QStringLiteral("99999999999"));
+    dm.MbzCui->setAsString(QStringLiteral("000019-0123456789"));
+    dm.Mbz.post();
+    dm.Mtt.edit();
+    dm.MttDz->setAsDate(QDate(2004, 12, 28));
+    dm.Mtt.post();
+    const QStringList values = {QStringLiteral("Cu"), QStringLiteral("Vs"),  QStringLiteral("Ca"),  QStringLiteral("Mi"),
+                                QStringLiteral("Kb"), QStringLiteral("Pc"), QStringLiteral("Cui"), QStringLiteral("Kbi")};
+    print::beginSplit(dm);
+    {
+        print::TEkp1Form split(dm);
+        showActive(&split);
+        expectWholeColumns(*split.DBGrid1, values);
+    }
+    expectSizeKept([this]() { return std::make_unique<print::TEkp1Form>(dm); }, QStringLiteral("Rozdeleni"));
+    print::endSplit(dm);
+    print::openUnpaidList(dm);
+    {
+        print::TEkpForm unpaid(dm);
+        showActive(&unpaid);
+        EXPECT_EQ(unpaid.DBGrid1->model()->rowCount(), 2);
+        expectWholeColumns(*unpaid.DBGrid1, QStringList{QStringLiteral("D3")} + values);
+    }
+    expectSizeKept([this]() { return std::make_unique<print::TEkpForm>(dm); }, QStringLiteral("NeuhrazenePlatby"));
+    print::closeUnpaidList(dm);
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(PrintCentreTest, TheUnpaidDateSearchCompletesTheDateOrSaysItIsMissing)
 {
     runPayment(QStringLiteral("Alfa"), 100, 1, QDate(2004, 3, 22));
@@ -448,6 +499,45 @@ TEST_F(PrintCentreTest, TheUnpaidDateSearchCompletesTheDateOrSaysItIsMissing)
     find.find();
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Datum 24.03.2004 není zapsán v neuhrazených platbách."));
     print::closeUnpaidList(dm);
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+}
+
+TEST_F(PrintCentreTest, APrinterInstalledWhileTheProgramRunsIsOfferedOnThePrinterPageAndInTheSetup)
+{
+    printers.names = {QStringLiteral("Laser")};
+    print::VyberTisk1(dm, 2); // a company opened: the default printer is current
+    open(2);
+    EXPECT_EQ(items(form->ComboBoxTiskarna), QStringList{QStringLiteral("Laser")});
+    // A print service started after the program lists more printers; the page shows them.
+    printers.names << QStringLiteral("Fax1") << QStringLiteral("Kancelář");
+    form->PageControl->setCurrentIndex(print::TEmtfForm::PrinterPage);
+    const QStringList three = {QStringLiteral("Laser"), QStringLiteral("Fax1"), QStringLiteral("Kancelář")};
+    EXPECT_EQ(items(form->ComboBoxTiskarna), three);
+    EXPECT_EQ(items(form->ComboBoxFax), three);
+    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
+    // Read again on every showing of the page; the fax printer chosen stays chosen.
+    form->ComboBoxFax->setCurrentIndex(1);
+    form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
+    printers.names.insert(0, QStringLiteral("Barevná"));
+    form->PageControl->setCurrentIndex(print::TEmtfForm::PrinterPage);
+    EXPECT_EQ(form->ComboBoxTiskarna->count(), 4);
+    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
+    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    // "Nastavení tisku": a printer that appears while the system's dialog is open is chosen there.
+    printers.duringSetup = [this]() { printers.names << QStringLiteral("Nová"); };
+    printers.setupAnswer = QStringLiteral("Nová");
+    print::VyberTisk1(dm, 1, form.get());
+    EXPECT_EQ(ui::currentPrinter(), QStringLiteral("Nová"));
+    EXPECT_EQ(form->ComboBoxTiskarna->count(), 5);
+    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Nová"));
+    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(PrintCentreTest, PrinterAndPictureSettingsAreWrittenAndReadBack)

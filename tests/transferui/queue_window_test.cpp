@@ -103,6 +103,27 @@ protected:
     int aboLists = 0;
 };
 
+TEST_F(QueueWindowTest, TheGridShowsValuesWholeAndTheWindowKeepsItsSize)
+{
+    queue(1);
+    queue(9999999999.99, QDate(2004, 12, 28), QStringLiteral("123456-7890123456"));
+    dm.Mban.edit();
+    dm.MbanCu1->setAsString(QStringLiteral("000019-0123456789"));
+    dm.MbanVs->setAsString(QStringLiteral("9999999999"));
+    dm.MbanSs->setAsString(QStringLiteral("9999999999"));
+    dm.MbanKs->setAsString(QStringLiteral("0308"));
+    dm.MbanUpp->setAsString(QStringLiteral("Faktura za stavební práce, etapa 3"));
+    dm.Mban.post();
+    {
+        auto w = window();
+        expectWholeColumns(*w->DBGridMban, {QStringLiteral("Cu1"), QStringLiteral("Kodi"), QStringLiteral("Cu2"), QStringLiteral("Kod"),
+                                            QStringLiteral("Vs"), QStringLiteral("Ks"), QStringLiteral("Ss"), QStringLiteral("Ca"),
+                                            QStringLiteral("Ds")});
+        w->reject();
+    }
+    expectSizeKept([this]() { return std::make_unique<transfer::TEbanForm>(dm, hooks()); }, QStringLiteral("Prenos1"));
+}
+
 TEST_F(QueueWindowTest, TitleButtonsAndDefaultsFollowTheFormat)
 {
     {

@@ -1,10 +1,13 @@
 #include "ui_fixture.h"
 
+#include "platform/calendar/holidays.h"
 #include "platform/ui/calendar_window.h"
+#include "platform/ui/czech_locale.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/entry_controls.h"
 #include "platform/ui/pick_label.h"
 #include "platform/ui/window_registration.h"
+#include "platform/ui/window_tools.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -74,6 +77,92 @@ TEST_F(CalendarTest, PageKeysMoveOnlyWithExactlyTheirModifiers)
     ui::pressKey(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(picker->date(), QDate(2003, 1, 31));
     EXPECT_TRUE(picker->isVisible());
+}
+
+// The header row of the picker's month grid: the names of the days as drawn.
+QStringList dayHeader(const ui::TEvzhDtForm &p)
+{
+    const QAbstractItemModel *grid = p.Calendar->findChild<QTableView *>()->model();
+    QStringList names;
+    for (int column = 0; column < 7; ++column) names << grid->index(0, column).data().toString();
+    return names;
+}
+
+TEST_F(CalendarTest, CzechWhateverTheSystemLocale)
+{
+    // The toolkit's default as a system locale of "C" leaves it: English names and formats.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const QStringList czechDays = {QStringLiteral("po"), QStringLiteral("út"), QStringLiteral("st"), QStringLiteral("čt"),
+                                   QStringLiteral("pá"), QStringLiteral("so"), QStringLiteral("ne")};
+    const std::pair<QDate, const char *> titles[] = {
+        {QDate(2004, 3, 20), "březen 2004"}, {QDate(2004, 7, 1), "červenec 2004"}, {QDate(2011, 12, 31), "prosinec 2011"}};
+    {
+        // The picker asks for Czech itself.
+        ui::TEvzhDtForm beforeSetup(nullptr);
+        EXPECT_EQ(dayHeader(beforeSetup), czechDays);
+        ui::CzechLocale czech;
+        czech.applicationCreated();
+        EXPECT_EQ(QLocale().language(), QLocale::Czech);
+        EXPECT_EQ(QLocale().territory(), QLocale::CzechRepublic);
+        EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1\u00a0234,50"));
+        EXPECT_EQ(QLocale().toString(QDate(2004, 12, 13), QLocale::ShortFormat), QStringLiteral("13.12.04"));
+        // Qt's own texts where its Czech translations are installed (the setup script installs them).
+        if (czech.translated()) {
+            EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Hledat v:"));
+            EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+                      QStringLiteral("Složka"));
+        }
+        ui::TEvzhDtForm p(nullptr);
+        EXPECT_EQ(dayHeader(p), czechDays);
+        for (const auto &[date, title] : titles) {
+            p.setDate(date);
+            EXPECT_EQ(p.LabelMesic->text(), QString::fromUtf8(title));
+        }
+        p.NextMonth->click();
+        EXPECT_EQ(p.LabelMesic->text(), QStringLiteral("leden 2012"));
+    }
+    EXPECT_EQ(QLocale(), QLocale::c()); // the default as it was before
+    QLocale::setDefault(before);
+}
+
+TEST_F(CalendarTest, PublicHolidaysLookLikeSundaysWithTheirNames)
+{
+    const QDate days[] = {QDate(2004, 1, 1), QDate(2004, 4, 12), QDate(2004, 10, 28), QDate(2004, 12, 24),
+                          QDate(2016, 3, 25), QDate(2004, 4, 13), QDate(2004, 4, 9)};
+    const QBrush sunday = picker->Calendar->weekdayTextFormat(Qt::Sunday).foreground();
+    for (const QDate &d : days) {
+        picker->setDate(d);
+        const QString name = calendar::holidayName(d);
+        EXPECT_EQ(picker->holidayTip(d), name) << d.toString(Qt::ISODate).toStdString();
+        if (!name.isEmpty()) EXPECT_EQ(picker->Calendar->dateTextFormat(d).foreground(), sunday) << name.toStdString();
+    }
+    // Shown in December, New Year's Day of the next year is marked among the days of January.
+    picker->setDate(QDate(2004, 12, 1));
+    EXPECT_EQ(picker->holidayTip(QDate(2005, 1, 1)), calendar::holidayName(QDate(2005, 1, 1)));
+
+    // The grid's cell of Easter Monday 2004: drawn as Sundays are, its name as the tool tip.
+    picker->setDate(QDate(2004, 4, 11));
+    const QAbstractItemModel *grid = picker->Calendar->findChild<QTableView *>()->model();
+    QModelIndex cell;
+    for (int row = 1; row < grid->rowCount(); ++row)
+        for (int column = 0; column < 7; ++column)
+            if (grid->index(row, column).data().toString() == QLatin1String("12")) cell = grid->index(row, column);
+    ASSERT_TRUE(cell.isValid());
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("Velikonoční pondělí"));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), sunday.color());
+
+    // The keyboard cursor on a holiday puts its name into the status bar, leaving it clears it.
+    QStringList tips;
+    ui::routeHints([&tips](const QString &t) { tips << t; });
+    showActive(picker.get());
+    ui::pressKey(Qt::Key_Right);
+    EXPECT_EQ(picker->date(), QDate(2004, 4, 12));
+    ASSERT_FALSE(tips.isEmpty());
+    EXPECT_EQ(tips.last(), QStringLiteral("Velikonoční pondělí"));
+    ui::pressKey(Qt::Key_Right);
+    EXPECT_TRUE(tips.last().isEmpty());
+    ui::routeHints({});
 }
 
 // A window with a date edit on Modf.D1 and its blue label, bound to the picker.

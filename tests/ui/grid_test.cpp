@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "platform/db/formats.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/entry_controls.h"
@@ -175,16 +176,17 @@ TEST_F(GridTest, NavigatorStoresWhatIsBeingTypedBeforePostingAndShowsTheRulesRef
 
 namespace {
 
-// A grid over Mbzp alone in a window of the given width.
+// A grid over Mbzp (or another table) alone in a window of the given width.
 class LoneGridTest : public UiTest {
 protected:
-    void build(std::vector<ui::GridColumn> columns, int width)
+    void build(std::vector<ui::GridColumn> columns, int width, db::DataSource *source = nullptr)
     {
-        dm.Mbzp.first();
+        if (!source) source = &dm.MbzpSource;
+        source->dataset()->first();
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         grid = new ui::TDBGrid(window.get());
-        grid->setDataSource(&dm.MbzpSource);
+        grid->setDataSource(source);
         grid->setColumns(std::move(columns));
         layout->addWidget(grid);
         window->resize(width, 300);
@@ -232,6 +234,95 @@ TEST_F(LoneGridTest, ColumnsTakeTheWidthOfTheirTextsAndAllStayInView)
     window->resize(1200, 300);
     QCoreApplication::processEvents();
     EXPECT_GE(grid->columnWidth(2), fm.horizontalAdvance(QStringLiteral("v Praze")));
+}
+
+// Book rows with a name, an amount and a day each, from 1 January 2004 on.
+void bookRows(data::TDM1 &dm, int count, const std::function<double(int)> &amount)
+{
+    for (int i = 0; i < count; ++i) {
+        dm.Mkf.append();
+        dm.MkfNa->setAsString(QStringLiteral("Platba %1").arg(i));
+        dm.MkfCu1->setAsString(QStringLiteral("19-123457"));
+        dm.MkfCa->setAsFloat(amount(i));
+        dm.MkfDs->setAsDate(QDate(2004, 1, 1).addDays(i));
+        dm.Mkf.post();
+    }
+}
+
+int column(const ui::TDBGrid &grid, const char *field)
+{
+    for (int i = 0; i < int(grid.columns().size()); ++i)
+        if (grid.columns()[size_t(i)].field == QLatin1String(field)) return i;
+    return -1;
+}
+
+TEST_F(LoneGridTest, AnEmptyTableGivesEachValueColumnTheWidestValueItsFieldHolds)
+{
+    build({{QStringLiteral("Ds")}, {QStringLiteral("Na")}, {QStringLiteral("Cu1")}, {QStringLiteral("Ca")},
+           {QStringLiteral("Vs")}, {QStringLiteral("Kb")}},
+          500, &dm.MkfSource);
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    // Whatever digit is the font's widest: dates, amounts up to the field's range, accounts of
+    // 18 characters, symbols of 11, bank codes of 4.
+    const QString amount = db::formatFloat(-9999999999.99, QStringLiteral("0.00"));
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        auto in = [digit](QString pattern) { return pattern.replace(QLatin1Char('9'), QLatin1Char(digit)); };
+        const std::pair<const char *, QString> cases[] = {
+            {"Ds", in(QStringLiteral("99.99.9999"))}, {"Cu1", in(QString(18, QLatin1Char('9')))},
+            {"Ca", in(amount)},                       {"Vs", in(QString(11, QLatin1Char('9')))},
+            {"Kb", in(QStringLiteral("9999"))},
+        };
+        for (const auto &[field, text] : cases)
+            EXPECT_GE(grid->columnWidth(column(*grid, field)), wholeTextWidth(*grid, text)) << field << " " << text.toStdString();
+    }
+}
+
+TEST_F(LoneGridTest, AWiderValueFurtherDownWidensItsColumnOnceItIsRead)
+{
+    // The first lines size the columns; line 150 holds an amount far wider than theirs.
+    bookRows(dm, 160, [](int i) { return i == 150 ? 987654321.5 : 1.0 + i; });
+    build({{QStringLiteral("Ds")}, {QStringLiteral("Na")}, {QStringLiteral("Ca")}}, 500, &dm.MkfSource);
+    const int ca = column(*grid, "Ca");
+    const QString wide = db::formatFloat(987654321.5, QStringLiteral("0.00"));
+    EXPECT_LT(grid->columnWidth(ca), wholeTextWidth(*grid, wide)); // not read yet
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cellText(150, ca), wide);
+    EXPECT_GE(grid->columnWidth(ca), wholeTextWidth(*grid, wide));
+    expectWholeColumns(*grid, {QStringLiteral("Ds"), QStringLiteral("Ca")});
+}
+
+TEST_F(LoneGridTest, LongTextsGiveUpWidthValuesNeverAndADraggedBorderStays)
+{
+    addOwnAccount(1, QStringLiteral("Komerční banka, pobočka Praha 1"));
+    dm.Mbzp.first();
+    dm.Mbzp.edit();
+    dm.MbzpCu->setAsString(QStringLiteral("000019-0123456789"));
+    dm.Mbzp.post();
+    build({{QStringLiteral("Pc")}, {QStringLiteral("Ba")}, {QStringLiteral("Na")}, {QStringLiteral("Cu")}, {QStringLiteral("Kb")}},
+          260);
+    const int ba = column(*grid, "Ba"), cu = column(*grid, "Cu");
+    // Narrow: the names give up width, the account keeps all of it, the grid scrolls sideways.
+    expectWholeColumns(*grid, {QStringLiteral("Pc"), QStringLiteral("Cu"), QStringLiteral("Kb")});
+    EXPECT_LT(grid->columnWidth(ba), wholeTextWidth(*grid, QStringLiteral("Komerční banka, pobočka Praha 1")));
+    // Wide: the names share what the values leave, nothing is left over.
+    window->resize(1200, 300);
+    QCoreApplication::processEvents();
+    int total = 0;
+    for (int i = 0; i < int(grid->columns().size()); ++i) total += grid->columnWidth(i);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_GE(grid->columnWidth(ba), wholeTextWidth(*grid, QStringLiteral("Komerční banka, pobočka Praha 1")));
+    // The user drags two borders; resizing the window leaves those columns as they were put.
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(ba), QHeaderView::Interactive);
+    grid->horizontalHeader()->resizeSection(ba, 90);
+    grid->horizontalHeader()->resizeSection(cu, 300);
+    for (const int width : {700, 300, 1000}) {
+        window->resize(width, 300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->columnWidth(ba), 90) << width;
+        EXPECT_EQ(grid->columnWidth(cu), 300) << width;
+    }
 }
 
 } // namespace

@@ -5,16 +5,22 @@
 #include "data/open_dataset.h"
 #include "data/program_state.h"
 #include "data/table_rules.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/test_keys.h"
 #include "platform/ui/window_place.h"
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 // Records what the core writes to the status bar and the caption.
 class UiStatus : public data::StatusSink {
@@ -32,6 +38,59 @@ inline void showActive(QWidget *w)
     w->activateWindow();
     QApplication::setActiveWindow(w);
     QCoreApplication::processEvents();
+}
+
+// The width a grid's column needs to show a text uncut: the text and the item's margins.
+inline int wholeTextWidth(const QTableView &grid, const QString &text)
+{
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+// Each named column of the grid (dates, amounts, accounts, symbols) shows every text of its
+// lines whole, and the user may drag its border.
+inline void expectWholeColumns(const ui::TDBGrid &grid, const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        int column = -1;
+        for (int i = 0; i < int(grid.columns().size()); ++i)
+            if (grid.columns()[size_t(i)].field == field) column = i;
+        ASSERT_GE(column, 0) << field.toStdString();
+        EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(column), QHeaderView::Interactive) << field.toStdString();
+        ASSERT_GT(grid.model()->rowCount(), 0);
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QString text = grid.cellText(row, column);
+            EXPECT_GE(grid.columnWidth(column), wholeTextWidth(grid, text)) << field.toStdString() << " " << text.toStdString();
+        }
+    }
+}
+
+// A grid window the user made larger comes back at that size: closed, it writes "<name>Width"
+// and "<name>Height" beside its place in the data set's INI, and opened again it takes them.
+inline void expectSizeKept(const std::function<std::unique_ptr<QDialog>()> &open, const QString &name)
+{
+    QSize larger;
+    {
+        std::unique_ptr<QDialog> w = open();
+        w->show();
+        QCoreApplication::processEvents();
+        larger = w->size() + QSize(140, 90);
+        w->resize(larger);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->size(), larger) << name.toStdString() << ": the window cannot be made larger";
+        w->reject();
+        QCoreApplication::processEvents();
+    }
+    ini::IniFile ini(ui::dataSetIni());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.integer(ui::dataSetSection(), name + QStringLiteral("Width"), 0), larger.width()) << name.toStdString();
+    EXPECT_EQ(ini.integer(ui::dataSetSection(), name + QStringLiteral("Height"), 0), larger.height()) << name.toStdString();
+    std::unique_ptr<QDialog> again = open();
+    EXPECT_EQ(again->size(), larger) << name.toStdString();
+    again->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again->size(), larger) << name.toStdString();
+    again->reject();
 }
 
 // Runs an action on the modal window of type T as soon as it is shown (the exec() the test

@@ -4,6 +4,7 @@
 #include "platform/ui/window_registration.h"
 
 #include <QDialog>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -69,6 +70,50 @@ TEST_F(WindowPlaceTest, HandEditedKeysAndOtherSectionsAreRespected)
     tisk.setSection(QStringLiteral("Tisk"));
     tisk.restore();
     EXPECT_EQ(printCentre.pos(), QPoint(1, 5));
+}
+
+TEST_F(WindowPlaceTest, AWindowThatKeepsItsSizeTakesTheStoredOneNeverBelowItsLayout)
+{
+    // A dialog whose layout needs at least 300 x 200.
+    auto openDialog = [](QSize *shown, QSize resizeTo) {
+        QDialog d;
+        auto *layout = new QVBoxLayout(&d);
+        auto *inside = new QWidget(&d);
+        inside->setMinimumSize(300, 200);
+        layout->addWidget(inside);
+        d.resize(d.sizeHint());
+        auto *place = new ui::WindowPlace(&d, QStringLiteral("KnihaPrikazu"), QPoint(20, 38), QPoint(100, 118));
+        place->setKeepSize(true);
+        d.show();
+        *shown = d.size();
+        if (resizeTo.isValid()) d.resize(resizeTo);
+        d.hide();
+    };
+    QSize shown;
+    openDialog(&shown, QSize(640, 480));
+    const QSize own = shown; // no keys yet: the size it gives itself
+    EXPECT_GE(own.width(), 300);
+    ini::IniFile f(iniOf(folder));
+    ASSERT_TRUE(f.load());
+    EXPECT_EQ(f.integer(folder, QStringLiteral("KnihaPrikazuWidth"), -1), 640);
+    EXPECT_EQ(f.integer(folder, QStringLiteral("KnihaPrikazuHeight"), -1), 480);
+    // (stored width and height, size shown): too small or missing keys give way to the layout.
+    struct Case {
+        const char *width, *height;
+        QSize expected;
+    } cases[] = {
+        {"640", "480", QSize(640, 480)},
+        {"50", "700", QSize(own.width(), 700)},
+        {"", "", own},
+        {"abc", "480", own},
+    };
+    for (const Case &c : cases) {
+        f.setValue(folder, QStringLiteral("KnihaPrikazuWidth"), QString::fromLatin1(c.width));
+        f.setValue(folder, QStringLiteral("KnihaPrikazuHeight"), QString::fromLatin1(c.height));
+        ASSERT_TRUE(f.save());
+        openDialog(&shown, QSize());
+        EXPECT_EQ(shown, c.expected) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(WindowPlaceTest, AWindowRegistrationMarksTheWindowOpenWhileItExists)

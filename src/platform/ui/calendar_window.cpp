@@ -1,9 +1,11 @@
 #include "calendar_window.h"
 
+#include "platform/calendar/holidays.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/shell/program_clock.h"
+#include "czech_locale.h"
 #include "entry_controls.h"
 #include "msg.h"
 #include "pick_label.h"
@@ -11,12 +13,15 @@
 #include "window_tools.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -51,8 +56,21 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     connect(NextMonth, &QPushButton::clicked, this, [this]() { moveMonths(1); });
     connect(NextYear, &QPushButton::clicked, this, [this]() { moveMonths(12); });
 
+    // The month and year the grid shows, between the buttons that turn them.
+    LabelMesic = new QLabel(this);
+    LabelMesic->setObjectName(QStringLiteral("LabelMesic"));
+    LabelMesic->setAlignment(Qt::AlignCenter);
+    QFont bold = LabelMesic->font();
+    bold.setBold(true);
+    LabelMesic->setFont(bold);
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, LabelMesic->fontMetrics().horizontalAdvance(monthTitle(QDate(2888, month, 1))));
+    LabelMesic->setMinimumWidth(widest + 8);
+
     Calendar = new QCalendarWidget(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setLocale(czechLocale()); // Czech day names whatever the system's locale
     Calendar->setFirstDayOfWeek(Qt::Monday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -60,6 +78,7 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     Calendar->setGridVisible(true);
     Calendar->setSelectedDate(shell::today());
     connect(Calendar, &QCalendarWidget::selectionChanged, this, [this]() { showDate(); });
+    connect(Calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) { showPage(year, month); });
     connect(Calendar, &QCalendarWidget::activated, this, [this](const QDate &) { accept(); });
 
     Label3 = new QLabel(QStringLiteral("datum kalendáře:"), this);
@@ -78,6 +97,7 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     auto *nav = new QHBoxLayout;
     nav->addWidget(PrevYear);
     nav->addWidget(PrevMonth);
+    nav->addWidget(LabelMesic, 1);
     nav->addWidget(NextMonth);
     nav->addWidget(NextYear);
     auto *dateRow = new QHBoxLayout;
@@ -98,7 +118,30 @@ TEvzhDtForm::TEvzhDtForm(QWidget *parent) : QDialog(parent)
     m_place = new WindowPlace(this, QStringLiteral("Kalendar"), QPoint(148, 128), QPoint(228, 188),
                                   WindowPlace::ReadWhen::Shown);
     m_keys = new KeyPreview(this, [this](QKeyEvent &e) { return previewKey(e); });
+    showPage(Calendar->yearShown(), Calendar->monthShown());
     showDate();
+}
+
+QString TEvzhDtForm::monthTitle(const QDate &date)
+{
+    return czechLocale().standaloneMonthName(date.month()) + QLatin1Char(' ') + QString::number(date.year());
+}
+
+void TEvzhDtForm::showPage(int year, int month)
+{
+    LabelMesic->setText(monthTitle(QDate(year, month, 1)));
+    if (year == m_holidaysYear) return;
+    // Public holidays look like Sundays and carry their name; the grid also shows days of the
+    // months before and after, so the years around are marked too.
+    m_holidaysYear = year;
+    Calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat holiday = Calendar->weekdayTextFormat(Qt::Sunday);
+    for (QDate d(year - 1, 12, 1); d <= QDate(year + 1, 1, 31); d = d.addDays(1)) {
+        const QString name = calendar::holidayName(d);
+        if (name.isEmpty()) continue;
+        holiday.setToolTip(name);
+        Calendar->setDateTextFormat(d, holiday);
+    }
 }
 
 TEvzhDtForm::~TEvzhDtForm() = default;
@@ -114,7 +157,18 @@ QDate TEvzhDtForm::date() const { return Calendar->selectedDate(); }
 
 void TEvzhDtForm::moveMonths(int months) { setDate(date().addMonths(months)); }
 
-void TEvzhDtForm::showDate() { LabelDate->setText(date().toString(QStringLiteral("dd.MM.yyyy"))); }
+void TEvzhDtForm::showDate()
+{
+    LabelDate->setText(date().toString(QStringLiteral("dd.MM.yyyy")));
+    // The name of a public holiday the cursor is on goes to the status bar, as hints do.
+    const QString holiday = calendar::holidayName(date());
+    if (holiday.isEmpty() && !m_holidayShown) return;
+    m_holidayShown = !holiday.isEmpty();
+    QStatusTipEvent tip(holiday);
+    QCoreApplication::sendEvent(Calendar, &tip);
+}
+
+QString TEvzhDtForm::holidayTip(const QDate &date) const { return Calendar->dateTextFormat(date).toolTip(); }
 
 void TEvzhDtForm::showEvent(QShowEvent *e)
 {

@@ -21,6 +21,8 @@ class WindowPlace;
 
 // Calendar picker: a small modal window in which a date is chosen with the mouse or the keys.
 // The caller sets the date, runs exec() and reads the date when it returned QDialog::Accepted.
+// It is Czech whatever the system's locale, titles the month it shows, and shows public
+// holidays as Sundays with their names.
 class TEvzhDtForm : public QDialog {
     Q_OBJECT
 public:
@@ -32,11 +34,16 @@ public:
 
     // One month or year back or forward (the day kept where the month has it, else its last day).
     void moveMonths(int months);
+    // The month and year as the picker titles them ("březen 2004").
+    static QString monthTitle(const QDate &date);
+    // The tool tip of a day of the grid: the public holiday's name, empty for other days.
+    QString holidayTip(const QDate &date) const;
 
     QPushButton *PrevYear = nullptr;
     QPushButton *PrevMonth = nullptr;
     QPushButton *NextMonth = nullptr;
     QPushButton *NextYear = nullptr;
+    QLabel *LabelMesic = nullptr;
     QCalendarWidget *Calendar = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *LabelDate = nullptr;
@@ -49,7 +56,10 @@ protected:
 private:
     bool previewKey(QKeyEvent &e);
     void showDate();
+    void showPage(int year, int month);
     WindowPlace *m_place = nullptr;
+    int m_holidaysYear = 0;     // the year whose holidays (and its neighbours') are marked
+    bool m_holidayShown = false; // the status bar shows a holiday's name
     KeyPreview *m_keys = nullptr;
 };
 

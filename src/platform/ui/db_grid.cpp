@@ -6,11 +6,14 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/formats.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
@@ -19,6 +22,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <cmath>
 
 namespace ui {
 
@@ -36,8 +40,11 @@ constexpr int kFetchBefore = 16;   // lines read above the one asked for
 constexpr int kFetchAfter = 64;    // and below it (a page and more)
 constexpr int kCacheLimit = 4096;  // lines kept before the cache starts afresh
 constexpr int kMeasuredLines = 40; // lines whose texts size the columns
-constexpr int kCellPadding = 10;   // a cell's margins beside its text
-constexpr int kTitlePadding = 6;   // the least a header section keeps beside its title
+constexpr int kCellSlack = 4;      // room beside a text beyond the style's margins
+constexpr int kShortText = 20;     // text fields up to this size hold accounts, symbols, codes
+constexpr int kLongTextChars = 30; // a long text's width while there are no lines to measure
+constexpr int kLeastLongChars = 10; // the least a long text gives up to
+constexpr int kLeastBlankChars = 3; // and a long text with nothing in it
 
 } // namespace
 
@@ -122,7 +129,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size())) return {};
-        if (role == Qt::DisplayRole) return title(section);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return title(section);
         if (role == Qt::TextAlignmentRole) return int(m_columns[size_t(section)].titleAlignment);
         return {};
     }
@@ -274,6 +281,7 @@ private:
                     db::Field *f = ds->findField(c.field);
                     line.texts << (f ? f->displayText() : QString());
                 }
+                m_grid->noteTexts(line.texts);
                 m_cache.insert(r, line);
             }
         } catch (...) {
@@ -299,6 +307,7 @@ private:
             db::Field *f = ds->findField(c.field);
             line.texts << (f ? f->displayText() : QString());
         }
+        m_grid->noteTexts(line.texts);
         m_cache.insert(ds->recNo() - 1, line);
     }
 
@@ -416,6 +425,13 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(false);
+    // The user may drag a column's border; the grid then leaves that column's width alone.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_fitting || column < 0 || column >= int(m_userWidth.size()) || size <= 0) return;
+        m_userWidth[size_t(column)] = size;
+    });
 }
 
 TDBGrid::~TDBGrid() = default;
@@ -432,74 +448,210 @@ db::Dataset *TDBGrid::dataset() const { return m_model->dataset(); }
 
 void TDBGrid::setColumns(const std::vector<GridColumn> &columns)
 {
+    m_userWidth.clear();
     m_model->setColumns(columns);
     applyColumnWidths();
     followDataset();
 }
 
+bool TDBGrid::longText(int column) const
+{
+    // Names, notes and the like: the columns that give up width when the grid is narrow and
+    // take what is left over when it is wide. Dates, amounts, accounts, symbols and codes
+    // are always shown whole.
+    db::Dataset *ds = m_model->source() ? m_model->source()->dataset() : nullptr;
+    db::Field *f = ds ? ds->findField(m_model->columns()[size_t(column)].field) : nullptr;
+    if (!f) return false;
+    return f->dataType() == db::FieldType::Memo || (f->dataType() == db::FieldType::Text && f->size() > kShortText);
+}
+
+int TDBGrid::cellWidth(const QString &text) const
+{
+    // The text, the item's margins on both sides and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1 + kCellSlack;
+}
+
+int TDBGrid::titleWidth(int column) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return horizontalHeader()->fontMetrics().horizontalAdvance(m_model->title(column)) + 2 * margin + kCellSlack;
+}
+
+QString TDBGrid::widestValue(int column) const
+{
+    // The widest text the column's field can hold, for a table with no lines to measure. Digits
+    // are drawn in the widest digit of the font.
+    db::Dataset *ds = m_model->source() ? m_model->source()->dataset() : nullptr;
+    db::Field *f = ds ? ds->findField(m_model->columns()[size_t(column)].field) : nullptr;
+    const QFontMetrics fm = fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(c);
+    auto digits = [widest](QString text) {
+        for (QChar &c : text)
+            if (c.isDigit()) c = widest;
+        return text;
+    };
+    if (!f) return QString(10, widest);
+    const db::FieldDef &def = f->def();
+    auto limit = [&def](double fallback) {
+        return def.hasRange ? std::max(std::abs(def.minValue), std::abs(def.maxValue)) : fallback;
+    };
+    const bool negative = !def.hasRange || def.minValue < 0;
+    switch (f->dataType()) {
+    case db::FieldType::Date: {
+        const QDate sample(2888, 12, 28);
+        return digits(def.displayFormat.isEmpty() ? db::dateText(sample) : db::formatDate(sample, def.displayFormat));
+    }
+    case db::FieldType::Float:
+        return digits(db::formatFloat(negative ? -limit(9999999999.99) : limit(9999999999.99),
+                                      def.displayFormat.isEmpty() ? QStringLiteral("0.00") : def.displayFormat));
+    case db::FieldType::Small:
+        return digits(QString::number(qint64(negative ? -limit(32768) : limit(32767))));
+    case db::FieldType::Integer:
+        return digits(QString::number(qint64(negative ? -limit(2147483648.0) : limit(2147483647.0))));
+    case db::FieldType::AutoInc: return QString(10, widest);
+    case db::FieldType::Boolean: {
+        QString wide;
+        const QStringList values = def.displayValues.isEmpty() ? QStringList{QStringLiteral("True"), QStringLiteral("False")}
+                                                                : def.displayValues.split(QLatin1Char(';'));
+        for (const QString &v : values)
+            if (fm.horizontalAdvance(v) > fm.horizontalAdvance(wide)) wide = v;
+        return wide;
+    }
+    case db::FieldType::Text:
+        // Accounts, symbols and codes are digits; a long text is shown in part and stretched.
+        return longText(column) ? QString(std::min(f->size(), kLongTextChars), QLatin1Char('x')) : QString(f->size(), widest);
+    default: return QString(kLongTextChars, QLatin1Char('x'));
+    }
+}
+
 void TDBGrid::applyColumnWidths()
 {
-    // Each column as wide as its title and the texts of the first lines (the field's width
-    // while there are none), then fitted into the grid's width.
-    const QFontMetrics fm = fontMetrics();
-    db::Dataset *ds = m_model->source() ? m_model->source()->dataset() : nullptr;
+    // Each column as wide as its title and its widest text among the first lines (the widest
+    // value its field can hold while there are none); lines read later widen it when needed.
+    // Columns the user has sized keep their width.
+    const int n = int(m_model->columns().size());
     const int lines = std::min(m_model->rowCount(), kMeasuredLines);
-    m_natural.clear();
-    m_least.clear();
-    for (int i = 0; i < int(m_model->columns().size()); ++i) {
+    m_natural.assign(size_t(n), 0);
+    m_least.assign(size_t(n), 0);
+    m_long.assign(size_t(n), false);
+    m_blank.assign(size_t(n), false);
+    m_userWidth.resize(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
         const GridColumn &c = m_model->columns()[size_t(i)];
-        const int title = fm.horizontalAdvance(m_model->title(i)) + kCellPadding;
-        if (c.width > 0) {
-            m_natural.push_back(c.width);
-            m_least.push_back(c.width);
-            continue;
-        }
+        m_long[size_t(i)] = longText(i);
         int content = 0;
         if (lines > 0) {
-            for (int line = 0; line < lines; ++line)
-                content = std::max(content, fm.horizontalAdvance(m_model->cellText(line, i)));
+            for (int line = 0; line < lines; ++line) content = std::max(content, cellWidth(m_model->cellText(line, i)));
         } else {
-            int chars = 10;
-            if (db::Field *f = ds ? ds->findField(c.field) : nullptr) {
-                switch (f->dataType()) {
-                case db::FieldType::Text: chars = std::min(f->size(), 40); break;
-                case db::FieldType::Date: chars = 10; break;
-                case db::FieldType::Boolean: chars = 4; break;
-                case db::FieldType::Float: chars = 12; break;
-                default: chars = 6; break;
-                }
-            }
-            content = fm.horizontalAdvance(QLatin1Char('0')) * chars;
+            content = cellWidth(widestValue(i));
         }
-        content = std::max(content, fm.horizontalAdvance(QLatin1Char('0')) * 3);
-        m_natural.push_back(std::max(content + kCellPadding, title));
-        m_least.push_back(std::min(m_natural.back(), std::max(fm.horizontalAdvance(m_model->title(i)) + kTitlePadding,
-                                                              fm.horizontalAdvance(QLatin1Char('0')) * 4 + kCellPadding)));
+        m_blank[size_t(i)] = content <= cellWidth(QString());
+        content = std::max(content, cellWidth(QStringLiteral("000")));
+        const int title = titleWidth(i);
+        if (m_long[size_t(i)]) {
+            // The title may be cut (the header's tool tip shows it whole); the text keeps a few
+            // characters, a column with nothing in it fewer.
+            m_natural[size_t(i)] = c.width > 0 ? c.width : std::max(content, title);
+            const int least = cellWidth(QString(m_blank[size_t(i)] ? kLeastBlankChars : kLeastLongChars, QLatin1Char('x')));
+            m_least[size_t(i)] = std::min(m_natural[size_t(i)], least);
+        } else {
+            m_natural[size_t(i)] = std::max({c.width, content, title});
+            m_least[size_t(i)] = m_natural[size_t(i)];
+        }
     }
     m_measuredEmpty = lines == 0;
     fitColumns();
+    updateGeometry();
+}
+
+void TDBGrid::noteTexts(const QStringList &texts)
+{
+    // A line read for the first time with a wider value than its column: the column grows.
+    const size_t n = m_model->columns().size();
+    if (m_natural.size() != n || m_long.size() != n || m_userWidth.size() != n) return;
+    bool wider = false;
+    for (int i = 0; i < int(m_natural.size()) && i < int(texts.size()); ++i) {
+        if (m_long[size_t(i)] || m_userWidth[size_t(i)] > 0) continue;
+        const int w = cellWidth(texts[i]);
+        if (w > m_natural[size_t(i)]) {
+            m_natural[size_t(i)] = w;
+            m_least[size_t(i)] = w;
+            wider = true;
+        }
+    }
+    if (!wider || m_refitPending) return;
+    // Lines are read while painting: the columns change afterwards.
+    m_refitPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_refitPending = false;
+        fitColumns();
+        updateGeometry();
+    });
 }
 
 void TDBGrid::fitColumns()
 {
-    // Wider than the grid: the columns give up width in proportion to what they have beyond
-    // their title, so that every column stays in view.
-    const int n = int(std::min(m_natural.size(), m_model->columns().size()));
-    int total = 0, spare = 0;
+    // Narrower than the columns: the long texts give up width, first those with nothing in
+    // them, each in proportion to what it has beyond its least, and the rest scrolls sideways.
+    // Wider: the long texts share what is left over. Columns the user has sized stay as they are.
+    const int n = int(std::min({m_natural.size(), m_least.size(), m_long.size(), m_blank.size(), m_userWidth.size(),
+                                m_model->columns().size()}));
+    std::vector<int> widths(size_t(std::max(n, 0)));
+    int total = 0;
     for (int i = 0; i < n; ++i) {
-        total += m_natural[size_t(i)];
-        spare += m_natural[size_t(i)] - m_least[size_t(i)];
+        const size_t k = size_t(i);
+        widths[k] = m_userWidth[k] > 0 ? m_userWidth[k] : m_natural[k];
+        total += widths[k];
     }
-    const int avail = viewport()->width();
-    const int over = avail > 0 && isVisible() ? total - avail : 0;
-    for (int i = 0; i < n; ++i) {
-        int w = m_natural[size_t(i)];
-        if (over > 0 && spare > 0) {
-            const int give = int((qint64(w - m_least[size_t(i)]) * std::min(over, spare) + spare - 1) / spare);
-            w -= give;
+    auto fitting = [this](size_t k) { return m_userWidth[k] == 0 && m_long[k]; };
+    const int avail = isVisible() ? viewport()->width() : 0;
+    int over = avail > 0 ? total - avail : 0;
+    for (const bool blank : {true, false}) {
+        int spare = 0;
+        for (size_t k = 0; k < widths.size(); ++k)
+            if (fitting(k) && m_blank[k] == blank) spare += widths[k] - m_least[k];
+        int give = std::min(over, spare);
+        over -= std::max(give, 0);
+        for (size_t k = 0; k < widths.size() && give > 0 && spare > 0; ++k) {
+            if (!fitting(k) || m_blank[k] != blank) continue;
+            const int room = widths[k] - m_least[k];
+            const int part = int((qint64(room) * give + spare - 1) / spare);
+            widths[k] -= std::min(part, give);
+            give -= std::min(part, give);
+            spare -= room;
         }
-        setColumnWidth(i, w);
     }
+    int extra = avail > 0 ? avail - total : 0;
+    int stretch = 0;
+    for (size_t k = 0; k < widths.size(); ++k)
+        if (fitting(k)) stretch += widths[k];
+    for (size_t k = 0; k < widths.size() && extra > 0 && stretch > 0; ++k) {
+        if (!fitting(k)) continue;
+        const int part = int(qint64(widths[k]) * extra / stretch);
+        stretch -= widths[k];
+        widths[k] += part;
+        extra -= part;
+    }
+    m_fitting = true;
+    for (int i = 0; i < n; ++i)
+        if (columnWidth(i) != widths[size_t(i)]) setColumnWidth(i, widths[size_t(i)]);
+    m_fitting = false;
+}
+
+QSize TDBGrid::sizeHint() const
+{
+    // Wide enough for every column at its natural width, where the screen allows.
+    QSize s = QTableView::sizeHint();
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2;
+    for (size_t i = 0; i < m_natural.size() && i < m_userWidth.size(); ++i)
+        width += m_userWidth[i] > 0 ? m_userWidth[i] : m_natural[i];
+    const QScreen *screen = this->screen();
+    const int most = screen ? screen->availableSize().width() * 9 / 10 : width;
+    s.setWidth(std::max(s.width(), std::min(width, most)));
+    return s;
 }
 
 void TDBGrid::linesChanged()

@@ -27,12 +27,16 @@ struct GridColumn {
     QString field;                   // field name
     QString title;                   // empty: the field's display label
     bool readOnly;                   // false: the cell can be edited in place
-    int width;                       // pixels; 0: from the title and the texts, fitted into the grid
+    int width;                       // pixels; 0: from the title and the texts (a long text: its width)
     Qt::Alignment titleAlignment;
 };
 
 // Data grid: the visible records of a data source's dataset in its current order (inside its
 // range and filter). Cells show the fields' display texts; numbers are right-aligned.
+// Dates, amounts, accounts, symbols and codes are never cut: their columns are as wide as
+// their widest text (or, while there are no lines, the widest value the field can hold);
+// long texts (names, notes) give up width when the grid is narrow and share what is left
+// when it is wide; the user may drag a column's border, and the column then keeps that width.
 // Moving in the grid moves the dataset (a pending edit is posted first, as any move does; a
 // refusal is shown and the grid stays). Only the visible lines are read, so tables of
 // hundreds of thousands of rows scroll without delay. Editable columns put the dataset into
@@ -66,6 +70,7 @@ public:
     QString cellText(int row, int column) const;
     // The line of the dataset's current record; -1 when there is none.
     int currentLine() const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void enterPressed(Qt::KeyboardModifiers modifiers);
@@ -84,8 +89,18 @@ private:
     void applyColumnWidths();
     void fitColumns();
     void linesChanged();
+    void noteTexts(const QStringList &texts);
+    bool longText(int column) const;
+    int cellWidth(const QString &text) const;
+    int titleWidth(int column) const;
+    QString widestValue(int column) const;
     bool m_measuredEmpty = false;
     std::vector<int> m_natural, m_least; // column widths by contents, and the least they give up to
+    std::vector<bool> m_long;            // long texts: give up width, take what is left
+    std::vector<bool> m_blank;           // nothing in the lines measured
+    std::vector<int> m_userWidth;        // widths the user dragged a border to; 0: none
+    bool m_fitting = false;              // the grid itself is setting widths
+    bool m_refitPending = false;
     DatasetModel *m_model; // a child of the grid
     bool m_readOnly = false;
     bool m_syncing = false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -77,8 +78,30 @@ QString WindowPlace::section() const { return m_section.isEmpty() ? dataSetSecti
 
 QPoint WindowPlace::designedPosition() const { return narrowScreen() ? m_narrow : m_wide; }
 
+void WindowPlace::setKeepSize(bool on)
+{
+    m_keepSize = on;
+    if (m_keepSize && m_when == ReadWhen::Created) restoreSize();
+}
+
+void WindowPlace::restoreSize()
+{
+    const QString path = dataSetIni();
+    if (path.isEmpty() || section().isEmpty()) return;
+    ini::IniFile f(path);
+    if (!f.load()) return;
+    const int w = f.integer(section(), widthKey(), 0);
+    const int h = f.integer(section(), heightKey(), 0);
+    if (w <= 0 || h <= 0) return; // never stored: the size the window gives itself
+    // Never smaller than the layout allows (an INI edited by hand, a font grown since).
+    QSize least = m_window->minimumSize();
+    if (m_window->layout()) least = least.expandedTo(m_window->layout()->totalMinimumSize());
+    m_window->resize(QSize(w, h).expandedTo(least));
+}
+
 void WindowPlace::restore()
 {
+    if (m_keepSize) restoreSize();
     QPoint p = designedPosition();
     const QString path = dataSetIni();
     if (!path.isEmpty() && !section().isEmpty()) {
@@ -130,6 +153,10 @@ void WindowPlace::save()
     }
     f.setInteger(section(), topKey(), p.y());
     f.setInteger(section(), leftKey(), p.x());
+    if (m_keepSize) {
+        f.setInteger(section(), widthKey(), m_window->width());
+        f.setInteger(section(), heightKey(), m_window->height());
+    }
     f.save();
 }
 

@@ -31,7 +31,9 @@ bool narrowScreen();
 // A window's remembered place under "<name>Top" and "<name>Left" of the data-set INI.
 // Created in the window's constructor: it moves the window to its designed position (one
 // for screens narrower than 641 pixels, one for the others) and then to the stored one, and
-// writes the keys whenever the window is hidden (closed, accepted or rejected). Positions
+// writes the keys whenever the window is hidden (closed, accepted or rejected). A window the
+// user may make larger also keeps its size, under "<name>Width" and "<name>Height" (the size
+// of its client area, never below the least its layout allows). Positions
 // are frame positions in screen pixels (Left = x, Top = y): under a window manager the client
 // area is placed at the offset the program's framed windows show, and the position written is
 // where the frame was last seen, so a window opened and closed any number of times stays put.
@@ -52,6 +54,9 @@ public:
     void setSection(const QString &section) { m_section = section; }
     // Write only while the window is in the normal state (not minimized or maximized).
     void setSaveOnlyWhenNormal(bool on) { m_onlyNormal = on; }
+    // Keep the window's size too: it takes the stored size now (a window read when shown, at
+    // every show) and writes it with the position.
+    void setKeepSize(bool on);
 
     // The designed position for the current screen.
     QPoint designedPosition() const;
@@ -62,6 +67,8 @@ public:
 
     QString topKey() const { return m_name + QStringLiteral("Top"); }
     QString leftKey() const { return m_name + QStringLiteral("Left"); }
+    QString widthKey() const { return m_name + QStringLiteral("Width"); }
+    QString heightKey() const { return m_name + QStringLiteral("Height"); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -69,6 +76,7 @@ protected:
 private:
     QString section() const;
     void placeFrameAt(QPoint p);
+    void restoreSize();
     void noteFrame();
     QWidget *m_window;
     QString m_name;
@@ -76,6 +84,7 @@ private:
     ReadWhen m_when;
     QString m_section;
     bool m_onlyNormal = false;
+    bool m_keepSize = false;
     std::optional<QPoint> m_framePos; // where the window's frame was last seen
 };
 
