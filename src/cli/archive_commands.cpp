@@ -63,6 +63,9 @@ int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &ou
             if (QFileInfo(archivePath).isDir())
                 return fail(QStringLiteral("%1 je složka, zadejte cestu s názvem souboru.").arg(QDir::toNativeSeparators(archivePath)),
                             kExitUsage);
+            // Neither the program's nor a data root's own file is ever overwritten by an archive.
+            if (const QString refusal = checkOutputPath(place.dataRoot, archivePath); !refusal.isEmpty())
+                return fail(refusal, kExitFailed);
         }
 
         maintenance::finishInterruptedRestore(place.dataRoot, place.folder);
