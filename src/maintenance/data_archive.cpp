@@ -4,8 +4,12 @@
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
 #include "data/open_dataset.h"
+#include "data/output_path.h"
 #include "data/program_state.h"
+#include "data/table_layouts.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/file_lock.h"
 #include "platform/db/journal_recovery.h"
 #include "platform/db/session.h"
 #include "transfer/transferred_orders.h"
@@ -17,6 +21,10 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace maintenance {
 
@@ -203,6 +211,8 @@ QString checkTableFile(const QString &path, const QString &table)
 // files with the list of what is being replaced.
 QString stagingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".obnova")); }
 QString previousFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".puvodni")); }
+// The folder beside a data set in which a backup prepares the copies it packs.
+QString packingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".zaloha")); }
 const QString kJournal = QStringLiteral("obnova.txt");
 
 // Puts the previous files back (an unfinished replacement).
@@ -282,35 +292,99 @@ void commitReplacement(const QString &previous)
     removeFolder(previous);
 }
 
-BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const QStringList &files,
-                          const QStringList &tables, const archive::Progress &progress)
+// Copies a file for packing: no syncing to the disk (the copy is read once and thrown away),
+// inside the system where it can copy without passing the bytes through the program. The Czech
+// reason when it fails.
+QString copyFile(const QString &from, const QString &to)
 {
-    recover(dm, place);
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Soubor %1 nelze číst: %2").arg(QDir::toNativeSeparators(from), in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+    qint64 copied = 0;
+#ifdef Q_OS_LINUX
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(1) << 30, 0);
+        if (n <= 0) break;   // the end, or a file system that cannot: the rest is copied below
+        copied += n;
+    }
+    in.seek(copied);
+    out.seek(copied);
+#endif
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) return QStringLiteral("Soubor %1 nelze číst: %2").arg(QDir::toNativeSeparators(from), in.errorString());
+        if (n == 0) break;
+        if (out.write(buffer.constData(), n) != n)
+            return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+    }
+    return {};
+}
+
+// Packs files of a data set into an archive. The target is checked before anything else; the
+// data set is held (its company lock) and a change a killed program left in it is finished;
+// the files are copied into the packing folder, where the indexes of the given tables are
+// rebuilt, and the archive is written from those copies. The data set's own files are only
+// read, whatever happens.
+BackupOutcome packFiles(const DataSetPlace &place, const QString &archivePath, const QStringList &files,
+                        const QStringList &tables, const archive::Progress &progress)
+{
     BackupOutcome outcome;
     outcome.expected = files.size();
-    {
-        StatusPause pause;
-        dm.closeDataSet();
-        rebuildAll(dm, tables);
-        ExclusiveHold hold(place.path());
-        if (!hold.take()) {
-            outcome.refusal = data::DatasetRegistry::busyMessage();
-        } else if (const QString unfinished = unfinishedChange(place.path()); !unfinished.isEmpty()) {
-            outcome.refusal = unfinished;
-        } else {
-            const QFileInfo target(archivePath);
-            if (!QDir().mkpath(target.absolutePath())) {
-                outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
-            } else {
-                const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), place.path(), files, progress);
-                if (written.written) outcome.stored = written.filesStored;
-                else outcome.detail = written.error;
-                outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
-            }
-        }
-        hold.release();
-        data::openDataSet(dm, place.dataRoot, place.folder);
+    const QFileInfo target(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(archivePath)).absoluteFilePath()));
+    outcome.detail = backupTargetProblem(place.dataRoot, target.absoluteFilePath());
+    if (!outcome.detail.isEmpty()) return outcome;
+    const QString dataSet = place.path();
+    db::FolderHold hold(dataSet);
+    if (!hold.taken()) {
+        outcome.refusal = hold.result() == db::LockResult::Busy
+                              ? data::DatasetRegistry::busyMessage()
+                              : db::lockFailureMessage(hold.result(), db::folderlock::lockFilePath(dataSet));
+        return outcome;
     }
+    if (const QString unfinished = unfinishedChange(dataSet); !unfinished.isEmpty()) {
+        outcome.refusal = unfinished;
+        return outcome;
+    }
+    const QString work = packingFolder(place.dataRoot, place.folder);
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { removeFolder(folder); }
+    } cleanup{work};
+    removeFolder(work);
+    if (!QDir().mkpath(work)) {
+        outcome.detail = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(work));
+        return outcome;
+    }
+    const QDir ds(dataSet);
+    QDir wk(work);
+    for (const QString &name : files) {
+        if (!QFileInfo(ds.filePath(name)).isFile()) continue;
+        outcome.detail = copyFile(ds.filePath(name), wk.filePath(name));
+        if (!outcome.detail.isEmpty()) return outcome;
+    }
+    for (const QString &table : tables) {
+        const db::TableDef *def = data::layoutByName(table);
+        if (!def || !wk.exists(table + QStringLiteral(".DB"))) continue;
+        if (db::rebuildIndexesOfCopy(wk.filePath(table + QStringLiteral(".DB")), *def) == 0) continue;
+        // A table whose indexes cannot be rebuilt is archived as it is.
+        for (const QString &name : files) {
+            if (!name.startsWith(table + QLatin1Char('.'))) continue;
+            wk.remove(name);
+            if (QFileInfo(ds.filePath(name)).isFile()) outcome.detail = copyFile(ds.filePath(name), wk.filePath(name));
+            if (!outcome.detail.isEmpty()) return outcome;
+        }
+    }
+    if (!QDir().mkpath(target.absolutePath())) {
+        outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return outcome;
+    }
+    const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), work, files, progress);
+    if (written.written) outcome.stored = written.filesStored;
+    else outcome.detail = written.error;
+    outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
     return outcome;
 }
 
@@ -440,21 +514,58 @@ QString rebuildIndexesText(int code)
 
 QString DataSetPlace::path() const { return QDir(dataRoot).filePath(folder); }
 
+BackupOutcome backupDataSet(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return packFiles(place, archivePath, backupFiles(), rebuiltTables(), progress);
+}
+
+BackupOutcome backupOrders(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return packFiles(place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+}
+
 BackupOutcome backupDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    return backupFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
+    recover(dm, place);
+    StatusPause pause;
+    return backupDataSet(place, archivePath, progress);
 }
 
 BackupOutcome backupOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, bool clearAfter,
                            const archive::Progress &progress)
 {
-    BackupOutcome outcome = backupFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+    recover(dm, place);
+    StatusPause pause;
+    BackupOutcome outcome = backupOrders(place, archivePath, progress);
     // Orders are cleared only when they are safe in a complete archive.
     if (clearAfter && outcome.complete()) {
         transfer::VymazatVsePr1(dm);
         outcome.cleared = true;
     }
     return outcome;
+}
+
+QString backupTargetProblem(const QString &dataRoot, const QString &archivePath)
+{
+    if (const QString own = data::checkOutputPath(dataRoot, archivePath); !own.isEmpty()) return own;
+    // The archive's folder chain is created when missing: the nearest folder that exists must
+    // take new files.
+    QString folder = QFileInfo(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(archivePath)).absoluteFilePath())).absolutePath();
+    for (QString up = folder; !QFileInfo::exists(folder); folder = up) {
+        up = QFileInfo(folder).absolutePath();
+        if (up == folder) break;
+    }
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!info.exists()) return QStringLiteral("Složka %1 neexistuje a nelze ji vytvořit.").arg(shown);
+    if (!info.isDir()) return QStringLiteral("Složku pro archiv nelze vytvořit: %1 je soubor, ne složka.").arg(shown);
+#ifdef Q_OS_UNIX
+    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#else
+    const bool writable = info.isWritable();
+#endif
+    if (!writable) return QStringLiteral("Do složky %1 nelze zapisovat (chybí oprávnění nebo je jen pro čtení).").arg(shown);
+    return {};
 }
 
 bool backupSucceeded(const BackupOutcome &outcome) { return outcome.complete(); }

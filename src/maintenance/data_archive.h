@@ -49,17 +49,29 @@ struct BackupOutcome {
     bool complete() const { return refusal.isEmpty() && archiveExists && stored == expected; }
 };
 
-// Backup (ZalohaButtonClick): closes the data set, rebuilds the indexes of its nine tables,
-// holds it exclusively, creates the archive's folder chain and writes all files of the list
-// that exist under their bare names into the archive, then reopens the data set. The archive
-// is written beside the target and renamed over it only when complete.
+// Backup (ZalohaButtonClick) of a data set this program holds, open or not: the target is
+// checked first (a path that is one of the program's or a data root's files, or whose folder
+// cannot be created or written, touches nothing); the data set's company lock is taken (another
+// program using the data set is refused); the files of the list that exist are copied into a
+// packing folder beside the data set, the indexes of its nine tables are rebuilt on those
+// copies, and the copies are written under their bare names into the archive, which is
+// written beside the target and renamed over it only when complete. The data set's own files
+// are never written.
+BackupOutcome backupDataSet(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress = {});
+// Transfer backup (Zálohování - Přenos příkazů): the same for the 10 transfer files with the
+// indexes of Mban, Pmdf and Pbz.
+BackupOutcome backupOrders(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress = {});
+// The same for the data set open in a data module (the windows): an interrupted restore is
+// undone first; the data set stays open. With clearAfter the transferred orders are cleared
+// afterwards, but only when the archive holds all 10 files.
 BackupOutcome backupDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath,
                             const archive::Progress &progress = {});
-// Transfer backup (Zálohování - Přenos příkazů): the same for the 10 transfer files with the
-// indexes of Mban, Pmdf and Pbz; with clearAfter the transferred orders are cleared afterwards,
-// but only when the archive holds all 10 files.
 BackupOutcome backupOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, bool clearAfter,
                            const archive::Progress &progress = {});
+// Why an archive cannot be written to a path: it is one of the program's or a data root's own
+// files (data::checkOutputPath), or the folder it would be written in cannot be created or
+// written. Empty when the path can take the archive.
+QString backupTargetProblem(const QString &dataRoot, const QString &archivePath);
 // "Data byla zazálohována." or "Bylo zazálohováno N datových souborů z 48." (with the reason
 // on a second line when there is one).
 QString backupMessage(const BackupOutcome &outcome);

@@ -36,6 +36,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     addPayee(QStringLiteral("Elektrárna"), 1500.5);
     addQueueRow(QStringLiteral("1234567890"), 200);
     const QString zipPath = file(QStringLiteral("Zaloha/nová/D1.zip"));   // the folder chain is created
+    const Snapshot atBackup = snapshot();
     std::vector<double> progress;
     const auto outcome = backupDataSet(dm, place(), zipPath, [&progress](double f) { progress.push_back(f); });
     EXPECT_TRUE(outcome.complete());
@@ -45,13 +46,21 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     EXPECT_EQ(archive::entryNames(zipPath), data::dataFiles());   // bare names in list order
-    const Snapshot atBackup = snapshot();
+    // The data set's own files are only read (the indexes are rebuilt on the copies packed).
+    expectSame(atBackup, snapshot(), "after the backup");
+    EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".zaloha"))));
     testsupport::TempDir unpacked;
     const auto all = archive::extractEntries(zipPath, unpacked.path(), data::dataFiles());
     ASSERT_EQ(all.extracted.size(), 48);
-    for (const QString &name : data::dataFiles())
-        EXPECT_EQ(readFile(QDir(unpacked.path()).filePath(name)), atBackup.at(name)) << name.toStdString();
-    EXPECT_TRUE(dm.Mbz.active());   // the data set is open again
+    // Tables row for row and value for value, the other files byte for byte.
+    for (const QString &name : data::dataFiles()) {
+        const QString packed = QDir(unpacked.path()).filePath(name);
+        if (name.endsWith(QLatin1String(".DB")))
+            EXPECT_EQ(tableDump(packed), tableDump(QDir(dataSet()).filePath(name))) << name.toStdString();
+        else
+            EXPECT_EQ(readFile(packed), atBackup.at(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(dm.Mbz.active());   // the data set stays open
 
     addPayee(QStringLiteral("Plynárna"), 99);
     addQueueRow(QStringLiteral("222"), 300);
@@ -247,6 +256,36 @@ TEST_F(MaintenanceTest, ARestoreKilledAtEachTableWriteIsWholeFromAnyPath)
     // Every write of the table files comes before the restore is kept.
     testsupport::expectWhole(r, false);
     open();
+}
+
+} // namespace
+
+namespace {
+
+// The backup packs copies of the files whose indexes it rebuilt there: an index dropped and its
+// descriptor lost in the data set are whole again in the archive, and the data set's own files
+// are left exactly as they were.
+TEST_F(MaintenanceTest, TheIndexesAreRebuiltOnTheCopiesThatArePacked)
+{
+    addPayee(QStringLiteral("Elektrárna"), 1500.5);
+    dm.closeDataSet();
+    sql(QStringLiteral("Mbz"), QStringLiteral("DROP INDEX Mbz_Cu"));
+    QFile::remove(QDir(dataSet()).filePath(QStringLiteral("Mbz.X02")));
+    const Snapshot before = snapshot();
+    const QString zipPath = file(QStringLiteral("D1.zip"));
+    const auto outcome = maintenance::backupDataSet(place(), zipPath);   // as the headless backup: the tables not opened
+    EXPECT_TRUE(outcome.complete()) << maintenance::backupMessage(outcome).toStdString();
+    expectSame(before, snapshot(), "the data set after the backup");
+    testsupport::TempDir unpacked;
+    ASSERT_EQ(archive::extractEntries(zipPath, unpacked.path(), data::dataFiles()).extracted.size(), 48);
+    const QString packed = unpacked.file(QStringLiteral("Mbz.DB"));
+    EXPECT_EQ(testsupport::rawSql(packed, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                                         "WHERE type = 'index' ORDER BY name)")),
+              QStringLiteral("Mbz_Cu Mbz_Na Mbz_Ospl"));
+    EXPECT_EQ(testsupport::rawSql(packed, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(tableDump(packed), tableDump(QDir(dataSet()).filePath(QStringLiteral("Mbz.DB"))));
+    EXPECT_EQ(readFile(unpacked.file(QStringLiteral("Mbz.X02"))), readFile(unpacked.file(QStringLiteral("Mbz.Y02"))));
+    EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".zaloha"))));
 }
 
 } // namespace
