@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -207,6 +208,102 @@ QString checkTableFile(const QString &path, const QString &table)
     return error;
 }
 
+// The largest a file of the data-file list can be: the index descriptors and the memo marker
+// are a few lines of text, the single-row settings tables and the tables keyed by a number of
+// three digits hold little; the other tables grow with the years of use.
+qint64 largestFileOfList(const QString &name)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    if (!name.endsWith(QLatin1String(".DB"))) return 64 * 1024;
+    static const QStringList singleRow{QStringLiteral("Mtt"), QStringLiteral("Modf"), QStringLiteral("Pmt")};
+    static const QStringList shortKeyed{QStringLiteral("Mzak"), QStringLiteral("Mbzp")};
+    const QString table = name.chopped(3);
+    if (singleRow.contains(table)) return 16 * kMiB;
+    if (shortKeyed.contains(table)) return 64 * kMiB;
+    return archive::kMaxEntrySize;
+}
+
+// The most the files of one data set hold together, generously: far beyond any data set in use.
+constexpr qint64 kLargestDataSet = qint64(2) << 30;
+
+// Why an archive's directory already shows it cannot be a backup of these files: an entry
+// larger than that file can be, more than a data set holds in all, more than the free space
+// beside the data set. Empty when nothing is wrong with the sizes.
+QString archiveSizeProblem(const QString &archivePath, const std::vector<archive::EntryInfo> &entries, const QStringList &files,
+                           const QString &dataRoot)
+{
+    qint64 total = 0;
+    QStringList seen;
+    for (const archive::EntryInfo &e : entries) {
+        if (!files.contains(e.name) || seen.contains(e.name)) continue;
+        seen << e.name;
+        if (e.size < 0 || e.size > largestFileOfList(e.name))
+            return QStringLiteral("Soubor %1 v archivu je větší (%2 bajtů), než může být tento soubor dat Velorad.").arg(e.name).arg(e.size);
+        total += e.size;
+    }
+    if (total > kLargestDataSet)
+        return QStringLiteral("Soubory v archivu %1 mají dohromady %2 bajtů, víc, než mohou mít data Velorad.")
+            .arg(QFileInfo(archivePath).fileName())
+            .arg(total);
+    const QStorageInfo storage(dataRoot);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && total > storage.bytesAvailable())
+        return QStringLiteral("Na disku není dost místa pro rozbalení archivu (%1 bajtů).").arg(total);
+    return {};
+}
+
+// Leaves in a table file only its own table: other tables it carries (with their indexes and
+// their sequence numbers) are dropped and the file is written anew without their contents.
+// The reason when that fails, else empty.
+QString takeOnlyTable(const QString &path, const QString &table)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, db::tableFileVfs()) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return error;
+    }
+    QStringList virtualTables, otherTables;
+    bool sequence = false;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (name.compare(table, Qt::CaseInsensitive) == 0) continue;
+            if (name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) sequence = true;
+            else if (sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) virtualTables << name;
+            else otherTables << name;
+        }
+    }
+    sqlite3_finalize(st);
+    bool foreignSequence = false;
+    if (sequence && sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_sequence WHERE name <> ?1 COLLATE NOCASE", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        foreignSequence = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+        sqlite3_finalize(st);
+    }
+    QString error;
+    if (!virtualTables.isEmpty() || !otherTables.isEmpty() || foreignSequence) {
+        // The file is a copy of the work folder's: no journal needed.
+        QStringList statements{QStringLiteral("PRAGMA journal_mode=OFF"), QStringLiteral("PRAGMA synchronous=OFF")};
+        for (const QString &name : virtualTables + otherTables) statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteIdent(name));
+        // The table's name is one of the data-file list's.
+        if (sequence) statements << QStringLiteral("DELETE FROM sqlite_sequence WHERE name <> '%1' COLLATE NOCASE").arg(table);
+        statements << QStringLiteral("VACUUM");
+        for (const QString &sql : statements) {
+            char *message = nullptr;
+            if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+                error = QString::fromUtf8(message ? message : sqlite3_errmsg(h));
+                sqlite3_free(message);
+                break;
+            }
+        }
+    }
+    if (sqlite3_close(h) != SQLITE_OK && error.isEmpty()) error = QStringLiteral("soubor nelze zavřít");
+    return error;
+}
+
 // The folders beside a data set that a restore uses: the extracted files, and the previous
 // files with the list of what is being replaced.
 QString stagingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".obnova")); }
@@ -377,6 +474,7 @@ BackupOutcome packFiles(const DataSetPlace &place, const QString &archivePath, c
             if (!outcome.detail.isEmpty()) return outcome;
         }
     }
+    step(QStringLiteral("packing"));
     if (!QDir().mkpath(target.absolutePath())) {
         outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
         return outcome;
@@ -396,6 +494,13 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     if (!QFileInfo(archivePath).isFile()) {
         outcome.error = missingArchiveMessage(archivePath);
         return outcome;
+    }
+    // What the archive's directory declares is judged before a byte is extracted.
+    bool opened = false;
+    const std::vector<archive::EntryInfo> entries = archive::listEntries(archivePath, &opened);
+    if (opened) {
+        outcome.error = archiveSizeProblem(archivePath, entries, files, place.dataRoot);
+        if (!outcome.error.isEmpty()) return outcome;
     }
     const QString staging = stagingFolder(place.dataRoot, place.folder);
     const QString previous = previousFolder(place.dataRoot, place.folder);
@@ -424,11 +529,25 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     }
     for (const QString &name : ex.extracted) {
         if (!name.endsWith(QLatin1String(".DB"))) continue;
-        const QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        if (problem.isEmpty()) problem = takeOnlyTable(QDir(staging).filePath(name), name.chopped(3));
         if (!problem.isEmpty()) {
             outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
             return outcome;
         }
+    }
+    // Only a whole backup replaces the data: a table of one time beside the tables of another
+    // would not fit together.
+    QStringList missing;
+    for (const QString &name : files)
+        if (name.endsWith(QLatin1String(".DB")) && !ex.extracted.contains(name)) missing << name;
+    if (!missing.isEmpty()) {
+        outcome.error = QStringLiteral("Archiv %1 není %2: chybí %3.")
+                            .arg(QFileInfo(archivePath).fileName(),
+                                 files == backupFiles() ? QStringLiteral("úplná záloha dat Velorad")
+                                                        : QStringLiteral("úplná záloha přenosu příkazů"),
+                                 missing.join(QStringLiteral(", ")));
+        return outcome;
     }
     step(QStringLiteral("checked"));
 
@@ -673,6 +792,7 @@ MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QStrin
             dm.PrevQr1.setDatabase(&dm.Orvidas);
             dm.MbanP1.open();
         }
+        step(QStringLiteral("merging"));
         outcome.appended = dm.Mban.batchAppend(dm.MbanP1);
         dm.MbanP1.close();
     } catch (const db::DbError &e) {
@@ -701,6 +821,11 @@ void finishInterruptedRestore(const QString &dataRoot, const QString &folder)
     const QString previous = previousFolder(dataRoot, folder);
     if (QFileInfo(previous).isDir()) rollBack(QDir(dataRoot).filePath(folder), previous);
     removeFolder(stagingFolder(dataRoot, folder));
+    // A killed backup's copies and a killed merge's queue files.
+    removeFolder(packingFolder(dataRoot, folder));
+    const QString mergeWork = QDir(QDir(dataRoot).filePath(folder)).filePath(QStringLiteral("Temp"));
+    clearWorkFolder(mergeWork);
+    QDir().rmdir(mergeWork);
 }
 
 void setRestoreStepHook(std::function<void(const QString &step)> hook) { stepHook() = std::move(hook); }
