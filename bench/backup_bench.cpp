@@ -1,7 +1,20 @@
-// Backing up a data set of about 50 MB (50,000 payees, 200,000 rows in the book of orders):
-// the whole backup as the window runs it (the data set closed, the indexes of its nine tables
-// rebuilt, the 48 files archived with deflate level 6, the data set reopened), the archiving
-// alone, and "zip -6" of the same 48 files in the same run. Budget: the backup within 1.3× of zip.
+// Backing up a data set of about 20 MB and of about 100 MB (payees, the book of orders,
+// obligations, suppliers, the queue and transferred orders in proportion).
+//
+// BM_BackupCommand runs `Orvidan backup` as a scheduled backup would (process start, the
+// registry, the data set's lock, the index rebuild, the 48 files archived with deflate level 6)
+// and, before each of its runs, "zip -6" of the same 48 files: the raw floor. Both are timed
+// from outside, cpu time (user + system of the finished process) and wall time; the counters
+// "cpu_ratio" and "wall_ratio" are the command's over zip's, summed over the pairs.
+// Budget: cpu_ratio within 1.1.
+//
+// BM_Backup is the same backup in this process as the window runs it (the data set open),
+// BM_ArchiveOnly the archiving alone, BM_RebuildIndexes the index rebuild of the nine tables in
+// place (what a restore does after the swap).
+//
+// With VELORAD_BENCH_KEEP=FOLDER the data sets are made in FOLDER and kept there (D1 about
+// 20 MB, D2 about 100 MB), for timing the command with other tools.
+#include "bench_fill.h"
 #include "data/data_files.h"
 #include "data/dataset_registry.h"
 #include "data/data_module.h"
@@ -9,27 +22,35 @@
 #include "data/program_state.h"
 #include "data/table_rules.h"
 #include "maintenance/data_archive.h"
-#include "platform/db/connection.h"
 #include "platform/zip/zip_archive.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <map>
 #include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
-QTemporaryDir *g_root = nullptr;
-QString g_folder;
-qint64 g_bytes = 0;
-// The data set is removed when the program ends.
-struct RemoveDataSet {
-    ~RemoveDataSet() { delete g_root; }
-} g_removeDataSet;
+QTemporaryDir *g_temp = nullptr;
+QString g_root;
+std::map<int, QString> g_folders;   // megabytes -> data-set folder
+// The data sets are removed when the program ends (unless kept on purpose).
+struct RemoveDataSets {
+    ~RemoveDataSets() { delete g_temp; }
+} g_removeDataSets;
 
 QString word(std::mt19937 &rng, int length)
 {
@@ -39,105 +60,221 @@ QString word(std::mt19937 &rng, int length)
     return w;
 }
 
-void makeDataSet()
+QString account(std::mt19937 &rng) { return QStringLiteral("%1-%2").arg(rng() % 999).arg(rng() % 9999999999LL); }
+
+// The data root with both data sets, made once.
+void makeRoot()
 {
-    if (g_root) return;
-    g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-    data::DatasetRegistry registry(g_root->path());
+    if (!g_root.isEmpty()) return;
+    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
+    if (keep.isEmpty()) {
+        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
+        g_root = g_temp->path();
+    } else {
+        g_root = QDir(keep).absolutePath();
+        QDir().mkpath(g_root);
+    }
+    data::DatasetRegistry registry(g_root);
     registry.ensure();
-    g_folder = registry.createDataSet(QStringLiteral("Záloha"));
-    const QDir dir(QDir(g_root->path()).filePath(g_folder));
-    std::mt19937 rng(7);
-    {
-        auto conn = db::FileConnection::get(dir.filePath(QStringLiteral("Mbz.DB")));
-        db::Transaction tx(conn.get());
-        for (int i = 0; i < 50000; ++i)
-            conn->exec(QStringLiteral("INSERT INTO Mbz (Na, Ba, Cu, Kb, Vs, O1, Ca, D1, Upp) VALUES (?, ?, ?, ?, ?, 'F', ?, ?, ?)"),
-                       {word(rng, 30), word(rng, 15), QStringLiteral("%1-%2").arg(rng() % 999).arg(rng() % 9999999999LL),
-                        QStringLiteral("0800"), QString::number(rng() % 9999999999LL), qint64(rng() % 100000000),
-                        QDate(2030, 1, 1).addDays(int(rng() % 365)).toString(Qt::ISODate), word(rng, 20)});
-        tx.commit();
+    for (const int megabytes : {20, 100}) {
+        const QString name = QStringLiteral("Záloha %1 MB").arg(megabytes);
+        // A kept folder made by an earlier run is used as it is.
+        for (const data::DataSetEntry &e : registry.list())
+            if (e.nazev.trimmed() == name) g_folders[megabytes] = e.adresar.trimmed();
+        if (g_folders.count(megabytes)) continue;
+        const QString folder = registry.createDataSet(name);
+        g_folders[megabytes] = folder;
+        const QString path = QDir(g_root).filePath(folder);
+        const int k = megabytes * 3 / 2;   // rows per megabyte of files, roughly
+        std::mt19937 rng(uint(7 + megabytes));
+        auto date = [&rng](int year, int span) { return QDate(year, 1, 1).addDays(int(rng() % uint(span))).toString(Qt::ISODate); };
+        bench::fill(path, QStringLiteral("Mbzp"), 5, QStringLiteral("Pc,Na,Ba,Cu,Kb,P"), [&](int i) {
+            return QVariantList{i + 1, word(rng, 20), word(rng, 15), account(rng), QStringLiteral("0100"), 0};
+        });
+        bench::fill(path, QStringLiteral("Mbz"), 480 * k, QStringLiteral("Na,Ba,Cu,Kb,Vs,O1,Ca,D1,D3,Pc,Upp"), [&](int) {
+            return QVariantList{word(rng, 30), word(rng, 15), account(rng), QStringLiteral("0800"), QString::number(rng() % 9999999999LL),
+                                QStringLiteral("F"), qint64(rng() % 100000000), date(2030, 365), date(2030, 365), 1, word(rng, 20)};
+        });
+        bench::fill(path, QStringLiteral("Mkf"), 2000 * k, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,Kbi,Ss,Upp,M"), [&](int) {
+            return QVariantList{word(rng, 30), account(rng), QStringLiteral("19-123457"), QString::number(rng() % 9999999999LL),
+                                qint64(rng() % 100000000), date(2020, 3650), date(2020, 3650), QStringLiteral("0800"),
+                                QStringLiteral("0100"), QString::number(rng() % 999999), word(rng, 25), QStringLiteral("Kč")};
+        });
+        bench::fill(path, QStringLiteral("Mkd"), 300 * k, QStringLiteral("Pcc,Vs,Na,Ca,Caz,Ca1,Dp,Poz,Dss,Do1,D1,D3,Pc,Cu,Kb,Neh"),
+                    [&](int i) {
+                        const qint64 ca = 100 + rng() % 10000000;
+                        return QVariantList{i + 1, QString::number(rng() % 99999999), word(rng, 30), ca, ca, 0, date(2024, 700),
+                                            word(rng, 40), date(2024, 700), date(2024, 700), date(2024, 700), date(2024, 700), 1,
+                                            account(rng), QStringLiteral("0300"), QStringLiteral("N")};
+                    });
+        bench::fill(path, QStringLiteral("Maz"), 40 * k, QStringLiteral("Na,Ico,Ul,Mi,Psc,Pp,Cu,Kb"), [&](int i) {
+            return QVariantList{QStringLiteral("%1 %2").arg(word(rng, 25)).arg(i), QString::number(10000000 + rng() % 89999999),
+                                word(rng, 20), word(rng, 15), QStringLiteral("11000"), word(rng, 80), account(rng), QStringLiteral("0300")};
+        });
+        bench::fill(path, QStringLiteral("Mban"), 100 * k, QStringLiteral("Cu1,Cu2,Kod,Vs,Ca,Ds,Tp,Kodi,Upp"), [&](int) {
+            return QVariantList{QStringLiteral("19-123457"), account(rng), QStringLiteral("0800"), QString::number(rng() % 9999999999LL),
+                                qint64(rng() % 10000000), date(2030, 60), QStringLiteral("1"), QStringLiteral("0100"), word(rng, 30)};
+        });
+        bench::fill(path, QStringLiteral("Pmdf"), 20 * k, QStringLiteral("Cislo,Cu1,Kodi,Cu2,Kod,Vs,Ca,D1,D3,Tpr"), [&](int i) {
+            return QVariantList{i + 1, QStringLiteral("19-123457"), QStringLiteral("0100"), account(rng), QStringLiteral("0800"),
+                                QString::number(rng() % 999999999), qint64(rng() % 10000000), date(2029, 300), date(2029, 300),
+                                QStringLiteral("Příkaz k úhradě")};
+        });
+        bench::fill(path, QStringLiteral("Pbz"), 100 * k, QStringLiteral("Cislo,Na,Ba,Cu,Kb,Vs,Ca,D1,D3,Cui,Upp"), [&](int i) {
+            return QVariantList{i / 5 + 1, word(rng, 30), word(rng, 15), account(rng), QStringLiteral("0800"),
+                                QString::number(rng() % 9999999999LL), qint64(rng() % 10000000), date(2029, 300), date(2029, 300),
+                                QStringLiteral("19-123457"), word(rng, 20)};
+        });
     }
-    {
-        auto conn = db::FileConnection::get(dir.filePath(QStringLiteral("Mkf.DB")));
-        db::Transaction tx(conn.get());
-        for (int i = 0; i < 200000; ++i)
-            conn->exec(QStringLiteral("INSERT INTO Mkf (Na, Cu2, Cu1, Vs, Ca, Dv, Ds, Kb, Kbi, Ss, Upp, M) "
-                                      "VALUES (?, ?, '19-123457', ?, ?, ?, ?, '0800', '0100', ?, ?, 'Kč')"),
-                       {word(rng, 30), QStringLiteral("%1-%2").arg(rng() % 999).arg(rng() % 9999999999LL),
-                        QString::number(rng() % 9999999999LL), qint64(rng() % 100000000),
-                        QDate(2020, 1, 1).addDays(int(rng() % 3650)).toString(Qt::ISODate),
-                        QDate(2020, 1, 1).addDays(int(rng() % 3650)).toString(Qt::ISODate), QString::number(rng() % 999999),
-                        word(rng, 25)});
-        tx.commit();
-    }
-    for (const QString &f : data::dataFiles()) g_bytes += QFileInfo(dir.filePath(f)).size();
 }
 
-QString dataSetPath() { return QDir(g_root->path()).filePath(g_folder); }
+QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
+
+qint64 dataSetBytes(int megabytes)
+{
+    qint64 bytes = 0;
+    for (const QString &f : data::dataFiles()) bytes += QFileInfo(QDir(dataSetPath(megabytes)).filePath(f)).size();
+    return bytes;
+}
+
+// What one finished process took.
+struct ProcessTime {
+    double cpuMs = -1;    // user + system
+    double wallMs = -1;
+};
+
+double nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs a program to its end with its output thrown away; cpu -1 when it failed.
+ProcessTime timedRun(const QString &program, const QStringList &args)
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString &a : args) bytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ProcessTime time;
+    const double start = nowMs();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return time;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return time;
+    time.wallMs = nowMs() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return time;
+    time.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return time;
+}
+
+ProcessTime runZip6(int megabytes)
+{
+    const QString zip = QDir(g_root).filePath(QStringLiteral("zip6.zip"));
+    QFile::remove(zip);
+    QStringList args{QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), zip};
+    for (const QString &f : data::dataFiles()) args << QDir(dataSetPath(megabytes)).filePath(f);
+    return timedRun(QStringLiteral("zip"), args);
+}
+
+ProcessTime runBackupCommand(int megabytes)
+{
+    return timedRun(QStringLiteral(VELORAD_ORVIDAN),
+                    {QStringLiteral("backup"), QStringLiteral("--data-root"), g_root, QStringLiteral("--dataset"), g_folders.at(megabytes),
+                     QStringLiteral("--file"), QDir(g_root).filePath(QStringLiteral("Zaloha/prikaz.zip"))});
+}
+
+void BM_BackupCommand(benchmark::State &state)
+{
+    makeRoot();
+    const int megabytes = int(state.range(0));
+    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
+        state.SkipWithError("zip is not installed");
+        return;
+    }
+    double zipCpu = 0, zipWall = 0, cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const ProcessTime z = runZip6(megabytes);
+        const ProcessTime c = runBackupCommand(megabytes);
+        if (z.cpuMs < 0 || c.cpuMs < 0) {
+            state.SkipWithError(z.cpuMs < 0 ? "zip -6 failed" : "Orvidan backup failed");
+            break;
+        }
+        zipCpu += z.cpuMs;
+        zipWall += z.wallMs;
+        cpu += c.cpuMs;
+        wall += c.wallMs;
+        state.SetIterationTime(c.wallMs / 1000.0);
+    }
+    if (zipCpu > 0 && zipWall > 0) {
+        const double n = double(state.iterations());
+        state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
+        state.counters["cpu_ms"] = cpu / n;
+        state.counters["zip_cpu_ms"] = zipCpu / n;
+        state.counters["zip_wall_ms"] = zipWall / n;
+        state.counters["cpu_ratio"] = cpu / zipCpu;
+        state.counters["wall_ratio"] = wall / zipWall;
+    }
+}
 
 void BM_Backup(benchmark::State &state)
 {
-    makeDataSet();
+    makeRoot();
+    const int megabytes = int(state.range(0));
     data::TDM1 dm;
     data::installTableRules(dm);
-    if (!data::openDataSet(dm, g_root->path(), g_folder).complete) {
+    if (!data::openDataSet(dm, g_root, g_folders.at(megabytes)).complete) {
         state.SkipWithError("the data set did not open");
         return;
     }
-    const QString zip = QDir(g_root->path()).filePath(QStringLiteral("Zaloha/D1.zip"));
+    const QString zip = QDir(g_root).filePath(QStringLiteral("Zaloha/okno.zip"));
     for (auto _ : state) {
-        const maintenance::BackupOutcome o = maintenance::backupDataSet(dm, {g_root->path(), g_folder}, zip);
+        const maintenance::BackupOutcome o = maintenance::backupDataSet(dm, {g_root, g_folders.at(megabytes)}, zip);
         if (!o.complete()) state.SkipWithError("the backup was not complete");
     }
-    state.counters["MB"] = double(g_bytes) / 1e6;
+    state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
     state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
     dm.closeDataSet();
 }
 
 void BM_ArchiveOnly(benchmark::State &state)
 {
-    makeDataSet();
-    const QString zip = QDir(g_root->path()).filePath(QStringLiteral("archiv.zip"));
+    makeRoot();
+    const int megabytes = int(state.range(0));
+    const QString zip = QDir(g_root).filePath(QStringLiteral("archiv.zip"));
     for (auto _ : state) {
-        const archive::WriteResult r = archive::writeArchive(zip, dataSetPath(), data::dataFiles());
+        const archive::WriteResult r = archive::writeArchive(zip, dataSetPath(megabytes), data::dataFiles());
         if (r.filesStored != 48) state.SkipWithError("not all files were stored");
     }
     state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
 }
 
-void BM_Zip6(benchmark::State &state)
-{
-    makeDataSet();
-    const QString zip = QDir(g_root->path()).filePath(QStringLiteral("zip6.zip"));
-    QStringList args{QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), zip};
-    for (const QString &f : data::dataFiles()) args << QDir(dataSetPath()).filePath(f);
-    for (auto _ : state) {
-        QFile::remove(zip);
-        QProcess p;
-        p.start(QStringLiteral("zip"), args);
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("zip -6 failed (is zip installed?)");
-    }
-    state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
-}
-
-// The index rebuild of the nine tables alone (part of the backup).
 void BM_RebuildIndexes(benchmark::State &state)
 {
-    makeDataSet();
+    makeRoot();
+    const int megabytes = int(state.range(0));
     data::TDM1 dm;
     data::installTableRules(dm);
-    data::openDataSet(dm, g_root->path(), g_folder);
+    data::openDataSet(dm, g_root, g_folders.at(megabytes));
     dm.closeDataSet();
     for (auto _ : state)
         for (const char *t : {"Maz", "Mban", "Mbz", "Mbzp", "Mkd", "Mkf", "Mzak", "Pmdf", "Pbz"})
             maintenance::RebuildIndexes(*dynamic_cast<db::Table *>(dm.datasetByName(QString::fromLatin1(t))));
 }
 
-BENCHMARK(BM_Zip6)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ArchiveOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RebuildIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BackupCommand)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Backup)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArchiveOnly)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RebuildIndexes)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "data/table_rules.h"
 #include "maintenance/data_archive.h"
 #include "platform/db/errors.h"
+#include "transfer/transferred_orders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,37 +58,58 @@ int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &ou
             chooseDataSet(rootText, folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);
         const maintenance::DataSetPlace place{choice.root, choice.entry->adresar.trimmed()};
-        if (verb != ArchiveVerb::Backup && verb != ArchiveVerb::OrdersSave && !QFileInfo(archivePath).isFile())
-            return fail(maintenance::missingArchiveMessage(archivePath), kExitFailed);
-        if (verb == ArchiveVerb::Backup || verb == ArchiveVerb::OrdersSave) {
+        const bool saving = verb == ArchiveVerb::Backup || verb == ArchiveVerb::OrdersSave;
+        if (!saving && !QFileInfo(archivePath).isFile()) return fail(maintenance::missingArchiveMessage(archivePath), kExitFailed);
+        if (saving) {
             if (QFileInfo(archivePath).isDir())
                 return fail(QStringLiteral("%1 je složka, zadejte cestu s názvem souboru.").arg(QDir::toNativeSeparators(archivePath)),
                             kExitUsage);
+            // Before anything else: neither the program's nor a data root's own file is ever
+            // overwritten by an archive, and an archive that cannot be written touches nothing.
+            if (const QString refusal = maintenance::backupTargetProblem(place.dataRoot, archivePath); !refusal.isEmpty())
+                return fail(refusal + QStringLiteral("\nData nebyla zazálohována.") +
+                                (a.has(kClear) ? QStringLiteral("\nHotové příkazy nebyly vymazány.") : QString()),
+                            kExitFailed);
         }
 
         maintenance::finishInterruptedRestore(place.dataRoot, place.folder);
-        OpenDataSet set;
-        data::TDM1 &dm = set.dm();
-        const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
-        if (!report.complete)
-            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(place.folder, report.error), kExitFailed);
-
         const QString shownPath = QDir::toNativeSeparators(archivePath);
-        switch (verb) {
-        case ArchiveVerb::Backup:
-        case ArchiveVerb::OrdersSave: {
-            const maintenance::BackupOutcome o =
-                verb == ArchiveVerb::Backup ? maintenance::backupDataSet(dm, place, archivePath)
-                                            : maintenance::backupOrders(dm, place, archivePath, a.has(kClear));
+        if (saving) {
+            // The files are packed from the held data set without opening its tables; only
+            // clearing the finished orders needs them.
+            const maintenance::BackupOutcome o = verb == ArchiveVerb::Backup ? maintenance::backupDataSet(place, archivePath)
+                                                                             : maintenance::backupOrders(place, archivePath);
             if (!maintenance::backupSucceeded(o)) {
                 QString text = maintenance::backupMessage(o);
                 if (a.has(kClear) && o.refusal.isEmpty()) text += QStringLiteral("\nHotové příkazy nebyly vymazány.");
                 return fail(text, kExitFailed);
             }
             out << QStringLiteral("Zazálohováno %1 datových souborů do %2.\n").arg(o.stored).arg(shownPath);
-            if (o.cleared) out << QStringLiteral("Hotové příkazy byly vymazány.\n");
-            break;
+            out.flush();
+            if (a.has(kClear)) {
+                OpenDataSet set;
+                const data::OpenReport report = data::openDataSet(set.dm(), place.dataRoot, place.folder);
+                if (!report.complete)
+                    return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2\nHotové příkazy nebyly vymazány.")
+                                    .arg(place.folder, report.error),
+                                kExitFailed);
+                transfer::VymazatVsePr1(set.dm());
+                out << QStringLiteral("Hotové příkazy byly vymazány.\n");
+                out.flush();
+            }
+            return kExitOk;
         }
+
+        OpenDataSet set;
+        data::TDM1 &dm = set.dm();
+        const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
+        if (!report.complete)
+            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(place.folder, report.error), kExitFailed);
+
+        switch (verb) {
+        case ArchiveVerb::Backup:
+        case ArchiveVerb::OrdersSave:
+            break;
         case ArchiveVerb::Restore:
         case ArchiveVerb::OrdersLoad: {
             const maintenance::RestoreOutcome o = verb == ArchiveVerb::Restore ? maintenance::restoreDataSet(dm, place, archivePath)

@@ -2,14 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringConverter>
 
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
 #include "data/table_rules.h"
-#include "data/template_folder.h"
 #include "platform/db/errors.h"
 
 namespace cli {
@@ -108,78 +106,6 @@ std::optional<QString> passwordOption(const Arguments &args)
     }
     if (qEnvironmentVariableIsSet(kPasswordVariable)) return qEnvironmentVariable(kPasswordVariable);
     return std::nullopt;
-}
-
-namespace {
-
-bool isInside(const QString &path, const QString &folder)
-{
-    return path.compare(folder, Qt::CaseInsensitive) == 0 ||
-           path.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
-}
-
-// The canonical form of a path whose last parts may not exist yet.
-QString resolvedPath(const QString &path)
-{
-    QFileInfo info(path);
-    if (info.exists()) return info.canonicalFilePath();
-    QString tail = info.fileName();
-    QDir dir = info.absoluteDir();
-    while (!dir.exists() && !dir.isRoot()) {
-        tail = dir.dirName() + QLatin1Char('/') + tail;
-        if (!dir.cdUp()) break;
-    }
-    return QDir::cleanPath(dir.canonicalPath() + QLatin1Char('/') + tail);
-}
-
-} // namespace
-
-QString checkOutputPath(const QString &dataRoot, const QString &path)
-{
-    const QString absolute = QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath();
-    const QString shown = QDir::toNativeSeparators(absolute);
-    const QFileInfo info(absolute);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("%1 není obyčejný soubor (je to složka, zařízení nebo jiný zvláštní soubor); "
-                              "zadejte soubor nebo nový název.").arg(shown);
-    if (info.isSymLink() && !info.exists())
-        return QStringLiteral("%1 je odkaz, který nikam nevede; zadejte soubor nebo nový název.").arg(shown);
-    const QString root = QFileInfo(dataRoot).exists() ? QFileInfo(dataRoot).canonicalFilePath() : QDir::cleanPath(dataRoot);
-    const QString target = resolvedPath(absolute);
-    if (!isInside(target, root)) return {};
-    const QString refusal = QStringLiteral("Soubor %1 patří k datům programu ve složce %2; výstup do něj by je poškodil. "
-                                           "Zadejte soubor mimo data Velorad.").arg(shown, QDir::toNativeSeparators(root));
-    const QString relative = target.mid(root.size() + 1);
-    if (relative.isEmpty()) return refusal;
-    const int slash = relative.indexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        // Files in the data root itself: the registry, the lock files and the settings.
-        static const QStringList ownSuffixes{QStringLiteral(".db"), QStringLiteral(".px"), QStringLiteral(".mb"),
-                                             QStringLiteral(".lck"), QStringLiteral(".ini"), QStringLiteral("-journal"),
-                                             QStringLiteral(".part")};
-        for (const QString &suffix : ownSuffixes)
-            if (relative.endsWith(suffix, Qt::CaseInsensitive)) return refusal;
-        if (QRegularExpression(QStringLiteral("^(Data|Uziv)\\."), QRegularExpression::CaseInsensitiveOption).match(relative).hasMatch())
-            return refusal;
-        return {};
-    }
-    // Anything inside a data-set folder, the template folder or another folder of the program.
-    const QString top = relative.left(slash);
-    const QString topPath = QDir(root).filePath(top);
-    if (QRegularExpression(QStringLiteral("^D\\d+"), QRegularExpression::CaseInsensitiveOption).match(top).hasMatch() ||
-        QFileInfo::exists(QDir(topPath).filePath(QStringLiteral("Modf.DB"))) ||
-        QFileInfo::exists(QDir(topPath).filePath(QStringLiteral("Mban.DB"))))
-        return refusal;
-    data::DatasetRegistry registry(root);
-    try {
-        if (registry.exists())
-            for (const data::DataSetEntry &e : registry.list())
-                if (e.adresar.trimmed().compare(top, Qt::CaseInsensitive) == 0) return refusal;
-    } catch (const db::DbError &) {
-        return refusal; // an unreadable registry: better refuse than guess
-    }
-    if (top.compare(data::templateFolderName(), Qt::CaseInsensitive) == 0) return refusal;
-    return {};
 }
 
 DataSetChoice chooseDataSet(const QString &rootText, const QString &folderName, const std::optional<QString> &password)

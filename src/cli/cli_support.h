@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/dataset_registry.h"
+#include "data/output_path.h"
 
 namespace data {
 class TDM1;
@@ -79,10 +80,10 @@ inline const char *const kPasswordVariable = "VELORAD_PASSWORD";
 // --password-stdin, else the environment variable VELORAD_PASSWORD; none when none is given.
 std::optional<QString> passwordOption(const Arguments &args);
 
-// Refuses an output file of a headless command that is one of the data root's own files or
-// lies in a data-set folder or the template folder, or that exists and is not a regular file
-// (a device, a fifo, a socket, a folder). Returns the Czech message, empty when the path is fine.
-QString checkOutputPath(const QString &dataRoot, const QString &path);
+// Refuses an output file of a headless command that is one of the program's own files or a
+// file of a data root, or that exists and is not a regular file (data/output_path.h). Every
+// command that writes a file the user names checks it before anything else is written.
+using data::checkOutputPath;
 
 // The data set a headless command works on: found by its folder under the data root, after
 // the busy and password checks. On refusal error holds the Czech message and exitCode the status.

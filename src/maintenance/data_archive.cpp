@@ -5,8 +5,12 @@
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
 #include "data/open_dataset.h"
+#include "data/output_path.h"
 #include "data/program_state.h"
+#include "data/table_layouts.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/file_lock.h"
 #include "platform/db/journal_recovery.h"
 #include "platform/db/session.h"
 #include "platform/db/table_check.h"
@@ -16,10 +20,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTextStream>
 
 #include <functional>
 #include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace maintenance {
 
@@ -181,6 +190,102 @@ QString checkTableFile(const QString &path, const QString &table)
     return error;
 }
 
+// The largest a file of the data-file list can be: the index descriptors and the memo marker
+// are a few lines of text, the single-row settings tables and the tables keyed by a number of
+// three digits hold little; the other tables grow with the years of use.
+qint64 largestFileOfList(const QString &name)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    if (!name.endsWith(QLatin1String(".DB"))) return 64 * 1024;
+    static const QStringList singleRow{QStringLiteral("Mtt"), QStringLiteral("Modf"), QStringLiteral("Pmt")};
+    static const QStringList shortKeyed{QStringLiteral("Mzak"), QStringLiteral("Mbzp")};
+    const QString table = name.chopped(3);
+    if (singleRow.contains(table)) return 16 * kMiB;
+    if (shortKeyed.contains(table)) return 64 * kMiB;
+    return archive::kMaxEntrySize;
+}
+
+// The most the files of one data set hold together, generously: far beyond any data set in use.
+constexpr qint64 kLargestDataSet = qint64(2) << 30;
+
+// Why an archive's directory already shows it cannot be a backup of these files: an entry
+// larger than that file can be, more than a data set holds in all, more than the free space
+// beside the data set. Empty when nothing is wrong with the sizes.
+QString archiveSizeProblem(const QString &archivePath, const std::vector<archive::EntryInfo> &entries, const QStringList &files,
+                           const QString &dataRoot)
+{
+    qint64 total = 0;
+    QStringList seen;
+    for (const archive::EntryInfo &e : entries) {
+        if (!files.contains(e.name) || seen.contains(e.name)) continue;
+        seen << e.name;
+        if (e.size < 0 || e.size > largestFileOfList(e.name))
+            return QStringLiteral("Soubor %1 v archivu je větší (%2 bajtů), než může být tento soubor dat Velorad.").arg(e.name).arg(e.size);
+        total += e.size;
+    }
+    if (total > kLargestDataSet)
+        return QStringLiteral("Soubory v archivu %1 mají dohromady %2 bajtů, víc, než mohou mít data Velorad.")
+            .arg(QFileInfo(archivePath).fileName())
+            .arg(total);
+    const QStorageInfo storage(dataRoot);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && total > storage.bytesAvailable())
+        return QStringLiteral("Na disku není dost místa pro rozbalení archivu (%1 bajtů).").arg(total);
+    return {};
+}
+
+// Leaves in a table file only its own table: other tables it carries (with their indexes and
+// their sequence numbers) are dropped and the file is written anew without their contents.
+// The reason when that fails, else empty.
+QString takeOnlyTable(const QString &path, const QString &table)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, db::tableFileVfs()) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return error;
+    }
+    QStringList virtualTables, otherTables;
+    bool sequence = false;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (name.compare(table, Qt::CaseInsensitive) == 0) continue;
+            if (name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) sequence = true;
+            else if (sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) virtualTables << name;
+            else otherTables << name;
+        }
+    }
+    sqlite3_finalize(st);
+    bool foreignSequence = false;
+    if (sequence && sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_sequence WHERE name <> ?1 COLLATE NOCASE", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        foreignSequence = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+        sqlite3_finalize(st);
+    }
+    QString error;
+    if (!virtualTables.isEmpty() || !otherTables.isEmpty() || foreignSequence) {
+        // The file is a copy of the work folder's: no journal needed.
+        QStringList statements{QStringLiteral("PRAGMA journal_mode=OFF"), QStringLiteral("PRAGMA synchronous=OFF")};
+        for (const QString &name : virtualTables + otherTables) statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteIdent(name));
+        // The table's name is one of the data-file list's.
+        if (sequence) statements << QStringLiteral("DELETE FROM sqlite_sequence WHERE name <> '%1' COLLATE NOCASE").arg(table);
+        statements << QStringLiteral("VACUUM");
+        for (const QString &sql : statements) {
+            char *message = nullptr;
+            if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+                error = QString::fromUtf8(message ? message : sqlite3_errmsg(h));
+                sqlite3_free(message);
+                break;
+            }
+        }
+    }
+    if (sqlite3_close(h) != SQLITE_OK && error.isEmpty()) error = QStringLiteral("soubor nelze zavřít");
+    return error;
+}
+
 // The folders beside a data set that a restore uses: the extracted files, and the previous
 // files with the list of what is being replaced.
 QString stagingFolder(const QString &root, const QString &folder)
@@ -191,6 +296,8 @@ QString previousFolder(const QString &root, const QString &folder)
 {
     return data::replacementPreviousFolder(QDir(root).filePath(folder));
 }
+// The folder beside a data set in which a backup prepares the copies it packs.
+QString packingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".zaloha")); }
 
 // Puts the previous files back (an unfinished replacement).
 void rollBack(const QString &dataSet, const QString &) { data::undoReplacement(dataSet); }
@@ -246,35 +353,100 @@ void commitReplacement(const QString &previous)
     removeFolder(previous);
 }
 
-BackupOutcome backupFiles(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const QStringList &files,
-                          const QStringList &tables, const archive::Progress &progress)
+// Copies a file for packing: no syncing to the disk (the copy is read once and thrown away),
+// inside the system where it can copy without passing the bytes through the program. The Czech
+// reason when it fails.
+QString copyFile(const QString &from, const QString &to)
 {
-    recover(dm, place);
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Soubor %1 nelze číst: %2").arg(QDir::toNativeSeparators(from), in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+    qint64 copied = 0;
+#ifdef Q_OS_LINUX
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(1) << 30, 0);
+        if (n <= 0) break;   // the end, or a file system that cannot: the rest is copied below
+        copied += n;
+    }
+    in.seek(copied);
+    out.seek(copied);
+#endif
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) return QStringLiteral("Soubor %1 nelze číst: %2").arg(QDir::toNativeSeparators(from), in.errorString());
+        if (n == 0) break;
+        if (out.write(buffer.constData(), n) != n)
+            return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+    }
+    return {};
+}
+
+// Packs files of a data set into an archive. The target is checked before anything else; the
+// data set is held (its company lock) and a change a killed program left in it is finished;
+// the files are copied into the packing folder, where the indexes of the given tables are
+// rebuilt, and the archive is written from those copies. The data set's own files are only
+// read, whatever happens.
+BackupOutcome packFiles(const DataSetPlace &place, const QString &archivePath, const QStringList &files,
+                        const QStringList &tables, const archive::Progress &progress)
+{
     BackupOutcome outcome;
     outcome.expected = files.size();
-    {
-        StatusPause pause;
-        dm.closeDataSet();
-        rebuildAll(dm, tables);
-        ExclusiveHold hold(place.path());
-        if (!hold.take()) {
-            outcome.refusal = data::DatasetRegistry::busyMessage();
-        } else if (const QString unfinished = unfinishedChange(place.path()); !unfinished.isEmpty()) {
-            outcome.refusal = unfinished;
-        } else {
-            const QFileInfo target(archivePath);
-            if (!QDir().mkpath(target.absolutePath())) {
-                outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
-            } else {
-                const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), place.path(), files, progress);
-                if (written.written) outcome.stored = written.filesStored;
-                else outcome.detail = written.error;
-                outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
-            }
-        }
-        hold.release();
-        data::openDataSet(dm, place.dataRoot, place.folder);
+    const QFileInfo target(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(archivePath)).absoluteFilePath()));
+    outcome.detail = backupTargetProblem(place.dataRoot, target.absoluteFilePath());
+    if (!outcome.detail.isEmpty()) return outcome;
+    const QString dataSet = place.path();
+    db::FolderHold hold(dataSet);
+    if (!hold.taken()) {
+        outcome.refusal = hold.result() == db::LockResult::Busy
+                              ? data::DatasetRegistry::busyMessage()
+                              : db::lockFailureMessage(hold.result(), db::folderlock::lockFilePath(dataSet));
+        return outcome;
     }
+    if (const QString unfinished = unfinishedChange(dataSet); !unfinished.isEmpty()) {
+        outcome.refusal = unfinished;
+        return outcome;
+    }
+    const QString work = packingFolder(place.dataRoot, place.folder);
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { removeFolder(folder); }
+    } cleanup{work};
+    removeFolder(work);
+    if (!QDir().mkpath(work)) {
+        outcome.detail = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(work));
+        return outcome;
+    }
+    const QDir ds(dataSet);
+    QDir wk(work);
+    for (const QString &name : files) {
+        if (!QFileInfo(ds.filePath(name)).isFile()) continue;
+        outcome.detail = copyFile(ds.filePath(name), wk.filePath(name));
+        if (!outcome.detail.isEmpty()) return outcome;
+    }
+    for (const QString &table : tables) {
+        const db::TableDef *def = data::layoutByName(table);
+        if (!def || !wk.exists(table + QStringLiteral(".DB"))) continue;
+        if (db::rebuildIndexesOfCopy(wk.filePath(table + QStringLiteral(".DB")), *def) == 0) continue;
+        // A table whose indexes cannot be rebuilt is archived as it is.
+        for (const QString &name : files) {
+            if (!name.startsWith(table + QLatin1Char('.'))) continue;
+            wk.remove(name);
+            if (QFileInfo(ds.filePath(name)).isFile()) outcome.detail = copyFile(ds.filePath(name), wk.filePath(name));
+            if (!outcome.detail.isEmpty()) return outcome;
+        }
+    }
+    step(QStringLiteral("packing"));
+    if (!QDir().mkpath(target.absolutePath())) {
+        outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return outcome;
+    }
+    const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), work, files, progress);
+    if (written.written) outcome.stored = written.filesStored;
+    else outcome.detail = written.error;
+    outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
     return outcome;
 }
 
@@ -294,6 +466,13 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     if (!QFileInfo(archivePath).isFile()) {
         outcome.error = missingArchiveMessage(archivePath);
         return outcome;
+    }
+    // What the archive's directory declares is judged before a byte is extracted.
+    bool opened = false;
+    const std::vector<archive::EntryInfo> entries = archive::listEntries(archivePath, &opened);
+    if (opened) {
+        outcome.error = archiveSizeProblem(archivePath, entries, files, place.dataRoot);
+        if (!outcome.error.isEmpty()) return outcome;
     }
     const QString staging = stagingFolder(place.dataRoot, place.folder);
     const QString previous = previousFolder(place.dataRoot, place.folder);
@@ -322,11 +501,25 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     }
     for (const QString &name : ex.extracted) {
         if (!name.endsWith(QLatin1String(".DB"))) continue;
-        const QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        if (problem.isEmpty()) problem = takeOnlyTable(QDir(staging).filePath(name), name.chopped(3));
         if (!problem.isEmpty()) {
             outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
             return outcome;
         }
+    }
+    // Only a whole backup replaces the data: a table of one time beside the tables of another
+    // would not fit together.
+    QStringList missing;
+    for (const QString &name : files)
+        if (name.endsWith(QLatin1String(".DB")) && !ex.extracted.contains(name)) missing << name;
+    if (!missing.isEmpty()) {
+        outcome.error = QStringLiteral("Archiv %1 není %2: chybí %3.")
+                            .arg(QFileInfo(archivePath).fileName(),
+                                 files == backupFiles() ? QStringLiteral("úplná záloha dat Velorad")
+                                                        : QStringLiteral("úplná záloha přenosu příkazů"),
+                                 missing.join(QStringLiteral(", ")));
+        return outcome;
     }
     if (change) {
         const QString problem = change(staging);
@@ -419,21 +612,58 @@ QString rebuildIndexesText(int code)
 
 QString DataSetPlace::path() const { return QDir(dataRoot).filePath(folder); }
 
+BackupOutcome backupDataSet(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return packFiles(place, archivePath, backupFiles(), rebuiltTables(), progress);
+}
+
+BackupOutcome backupOrders(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    return packFiles(place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+}
+
 BackupOutcome backupDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    return backupFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
+    recover(dm, place);
+    StatusPause pause;
+    return backupDataSet(place, archivePath, progress);
 }
 
 BackupOutcome backupOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, bool clearAfter,
                            const archive::Progress &progress)
 {
-    BackupOutcome outcome = backupFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress);
+    recover(dm, place);
+    StatusPause pause;
+    BackupOutcome outcome = backupOrders(place, archivePath, progress);
     // Orders are cleared only when they are safe in a complete archive.
     if (clearAfter && outcome.complete()) {
         transfer::VymazatVsePr1(dm);
         outcome.cleared = true;
     }
     return outcome;
+}
+
+QString backupTargetProblem(const QString &dataRoot, const QString &archivePath)
+{
+    if (const QString own = data::checkOutputPath(dataRoot, archivePath); !own.isEmpty()) return own;
+    // The archive's folder chain is created when missing: the nearest folder that exists must
+    // take new files.
+    QString folder = QFileInfo(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(archivePath)).absoluteFilePath())).absolutePath();
+    for (QString up = folder; !QFileInfo::exists(folder); folder = up) {
+        up = QFileInfo(folder).absolutePath();
+        if (up == folder) break;
+    }
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!info.exists()) return QStringLiteral("Složka %1 neexistuje a nelze ji vytvořit.").arg(shown);
+    if (!info.isDir()) return QStringLiteral("Složku pro archiv nelze vytvořit: %1 je soubor, ne složka.").arg(shown);
+#ifdef Q_OS_UNIX
+    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#else
+    const bool writable = info.isWritable();
+#endif
+    if (!writable) return QStringLiteral("Do složky %1 nelze zapisovat (chybí oprávnění nebo je jen pro čtení).").arg(shown);
+    return {};
 }
 
 bool backupSucceeded(const BackupOutcome &outcome) { return outcome.complete(); }
@@ -569,6 +799,7 @@ MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QStrin
             dm.PrevQr1.setDatabase(&dm.Orvidas);
             dm.MbanP1.open();
         }
+        step(QStringLiteral("merging"));
         outcome.appended = dm.Mban.batchAppend(dm.MbanP1);
         dm.MbanP1.close();
     } catch (const db::DbError &e) {
@@ -597,7 +828,13 @@ void finishInterruptedRestore(const QString &dataRoot, const QString &folder)
     // Only with the folder to itself: a restore under way in another program holds it.
     const QString path = QDir(dataRoot).filePath(folder);
     db::FolderHold hold(path);
-    if (hold.result() == db::LockResult::Taken) data::finishInterruptedReplacement(path);
+    if (hold.result() != db::LockResult::Taken) return;
+    data::finishInterruptedReplacement(path);
+    // A killed backup's copies and a killed merge's queue files.
+    removeFolder(packingFolder(dataRoot, folder));
+    const QString mergeWork = QDir(path).filePath(QStringLiteral("Temp"));
+    clearWorkFolder(mergeWork);
+    QDir().rmdir(mergeWork);
 }
 
 void setRestoreStepHook(std::function<void(const QString &step)> hook) { stepHook() = std::move(hook); }

@@ -49,17 +49,29 @@ struct BackupOutcome {
     bool complete() const { return refusal.isEmpty() && archiveExists && stored == expected; }
 };
 
-// Backup (ZalohaButtonClick): closes the data set, rebuilds the indexes of its nine tables,
-// holds it exclusively, creates the archive's folder chain and writes all files of the list
-// that exist under their bare names into the archive, then reopens the data set. The archive
-// is written beside the target and renamed over it only when complete.
+// Backup (ZalohaButtonClick) of a data set this program holds, open or not: the target is
+// checked first (a path that is one of the program's or a data root's files, or whose folder
+// cannot be created or written, touches nothing); the data set's company lock is taken (another
+// program using the data set is refused); the files of the list that exist are copied into a
+// packing folder beside the data set, the indexes of its nine tables are rebuilt on those
+// copies, and the copies are written under their bare names into the archive, which is
+// written beside the target and renamed over it only when complete. The data set's own files
+// are never written.
+BackupOutcome backupDataSet(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress = {});
+// Transfer backup (Zálohování - Přenos příkazů): the same for the 10 transfer files with the
+// indexes of Mban, Pmdf and Pbz.
+BackupOutcome backupOrders(const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress = {});
+// The same for the data set open in a data module (the windows): an interrupted restore is
+// undone first; the data set stays open. With clearAfter the transferred orders are cleared
+// afterwards, but only when the archive holds all 10 files.
 BackupOutcome backupDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath,
                             const archive::Progress &progress = {});
-// Transfer backup (Zálohování - Přenos příkazů): the same for the 10 transfer files with the
-// indexes of Mban, Pmdf and Pbz; with clearAfter the transferred orders are cleared afterwards,
-// but only when the archive holds all 10 files.
 BackupOutcome backupOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, bool clearAfter,
                            const archive::Progress &progress = {});
+// Why an archive cannot be written to a path: it is one of the program's or a data root's own
+// files (data::checkOutputPath), or the folder it would be written in cannot be created or
+// written. Empty when the path can take the archive.
+QString backupTargetProblem(const QString &dataRoot, const QString &archivePath);
 // "Data byla zazálohována." or "Bylo zazálohováno N datových souborů z 48." (with the reason
 // on a second line when there is one).
 QString backupMessage(const BackupOutcome &outcome);
@@ -72,15 +84,20 @@ struct RestoreOutcome {
     QString error;             // why nothing was replaced (the data set is as before)
 };
 
-// Restore (ObnovaButtonClick): the archive's files of the list are extracted into a work
-// folder beside the data set and checked (every table opens and passes the integrity check);
-// only then the data set's files are replaced by them in one step, keeping the previous
-// files until the data set opened again. Files of the list the archive lacks stay as they
-// are. On any failure the data set is exactly as before.
+// Restore (ObnovaButtonClick): what the archive's directory declares is judged before anything
+// is extracted (an entry larger than that file of a data set can be, more than a data set holds
+// in all, more than the free space). The archive's files of the list are extracted into a work
+// folder beside the data set and checked: every table opens and passes the integrity check, of
+// a table file only its own table is taken (other tables it carries are dropped), and every
+// table file of the list must have come out of the archive (only a whole backup replaces the
+// data; the message names the missing table files). Only then the data set's files are
+// replaced by them in one step, keeping the previous files until the data set opened again.
+// On any failure the data set is exactly as before.
 RestoreOutcome restoreDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath,
                               const archive::Progress &progress = {});
-// Transfer restore: the same for the 10 transfer files; afterwards Mban1 is emptied and every
-// transferred order counts as not yet printed (Pmdf.Tisk false).
+// Transfer restore: the same for the 10 transfer files (a whole transfer archive or backup: the
+// tables Mban, Mban1, Pmt, Pmdf and Pbz); afterwards Mban1 is emptied and every transferred
+// order counts as not yet printed (Pmdf.Tisk false).
 RestoreOutcome restoreOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath,
                              const archive::Progress &progress = {});
 // "Data byla obnovena." or "Chyba při obnově datových souborů." with the reason.
@@ -97,7 +114,8 @@ struct MergeOutcome {
 // Merge (Přihrání příkazů z jiného počítače): the queue's four files are extracted into the
 // work folder "Temp" of the data set, an older layout of that queue is upgraded there, and all
 // its rows are appended to this data set's queue with new entry numbers. The work folder is
-// removed in every case. Nothing is merged unless all four files came out of the archive.
+// removed in every case, after a killed merge by finishInterruptedRestore. Nothing is merged
+// unless all four files came out of the archive.
 MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath,
                          const archive::Progress &progress = {});
 // "Příkazy byly přihrány z jiného počítače." or "Bylo obnoveno N datových souborů z 4.".
@@ -108,12 +126,16 @@ bool mergeSucceeded(const MergeOutcome &outcome);
 QString missingArchiveMessage(const QString &archivePath);
 
 // A restore that was interrupted while it replaced the files (a crash, a power cut) is
-// undone: the previous files go back into the data set. Runs before every operation of this
-// module and before a headless command opens a data set; harmless when there is nothing to do.
+// undone: the previous files go back into the data set. What a killed backup or merge left
+// goes too: the backup's packing folder and the queue files the merge put into "Temp" (the
+// folder itself when nothing else is in it). Runs before every operation of this module, when
+// the chooser opens a data set and before an archive command works on one; harmless when there
+// is nothing to do. Call it while holding the data set.
 void finishInterruptedRestore(const QString &dataRoot, const QString &folder);
 
 // Test hook: called at the named points of a restore ("extracted", "checked", "journal",
-// "swapped N", "replaced"); a test ends the process there to prove the data set survives.
+// "swapped N", "replaced"), a backup ("packing") and a merge ("merging"); a test ends the
+// process there to prove the data set survives.
 void setRestoreStepHook(std::function<void(const QString &step)> hook);
 
 } // namespace maintenance

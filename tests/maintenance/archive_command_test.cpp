@@ -1,6 +1,7 @@
 #include "maintenance_fixture.h"
 
 #include <QProcess>
+#include <sys/mount.h>
 
 namespace {
 
@@ -100,6 +101,63 @@ TEST_F(ArchiveCommandTest, RefusalsExitNonZeroWithTheCzechMessage)
     EXPECT_EQ(busy.status, 1);
     EXPECT_EQ(busy.err, QStringLiteral("Tyto Velorad právě zpracovává jiný uživatel.\n"));
     EXPECT_FALSE(QFileInfo::exists(zip));
+}
+
+// A backup whose archive cannot be written is refused before any table is touched: the data
+// set's files stay byte for byte as they were, and --clear clears nothing.
+TEST_F(ArchiveCommandTest, ATargetThatCannotBeWrittenTouchesNothing)
+{
+    const QString notAFolder = file(QStringLiteral("poznamky.txt"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("poznámky\n");
+    }
+    const QString folderTarget = file(QStringLiteral("slozka.zip"));
+    ASSERT_TRUE(QDir().mkpath(folderTarget));
+    // A file system mounted read-only (mountable only with the right to mount).
+    testsupport::TempDir elsewhere;
+    const QByteArray readOnly = QFile::encodeName(elsewhere.file(QStringLiteral("ro")));
+    QDir().mkpath(elsewhere.file(QStringLiteral("ro")));
+    const bool mounted = mount("tmpfs", readOnly.constData(), "tmpfs", MS_RDONLY, "size=100k") == 0;
+    struct Unmount {
+        bool on;
+        QByteArray path;
+        ~Unmount()
+        {
+            if (on) umount(path.constData());
+        }
+    } unmount{mounted, readOnly};
+
+    struct Case {
+        QString target;
+        int status;
+        QString reason;
+    };
+    std::vector<Case> cases{
+        {notAFolder + QStringLiteral("/D1.zip"), 1, QStringLiteral("je soubor, ne složka")},
+        {notAFolder + QStringLiteral("/noc/D1.zip"), 1, QStringLiteral("je soubor, ne složka")},
+        {folderTarget, 2, QStringLiteral("je složka")},
+    };
+    if (mounted) cases.push_back({elsewhere.file(QStringLiteral("ro/zalohy/D1.zip")), 1, QStringLiteral("nelze zapisovat")});
+    const Snapshot before = snapshot();
+    for (const Case &c : cases) {
+        for (const QStringList &verb : {QStringList{QStringLiteral("backup")}, QStringList{QStringLiteral("orders-save"), QStringLiteral("--clear")}}) {
+            const Result r = run(verb.first(), verb.mid(1) + QStringList{"--dataset", "D1", "--file", c.target});
+            const std::string what = verb.join(' ').toStdString() + " " + c.target.toStdString();
+            EXPECT_EQ(r.status, c.status) << what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.reason)) << what << ": " << r.err.toStdString();
+            if (c.status == 1 && verb.size() > 1) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral("Hotové příkazy nebyly vymazány."))) << what;
+            }
+            EXPECT_EQ(r.out, QString()) << what;
+            expectSame(before, snapshot(), what);
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("D1.zaloha")))) << what;
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("Mban")), 1);
+    EXPECT_TRUE(QFileInfo(notAFolder).isFile());
+    EXPECT_EQ(QDir(folderTarget).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

@@ -185,6 +185,15 @@ protected:
         }
         ASSERT_EQ(zip_close(za), 0);
     }
+    // The entries of the data-file list an archive holds, name and bytes, in archive order.
+    static std::vector<Entry> unpack(const QString &zipPath)
+    {
+        testsupport::TempDir out;
+        std::vector<Entry> entries;
+        for (const QString &name : archive::extractEntries(zipPath, out.path(), data::dataFiles()).extracted)
+            entries.push_back({name, readFile(out.file(name))});
+        return entries;
+    }
     static QByteArray readFile(const QString &path)
     {
         QFile f(path);

@@ -91,6 +91,52 @@ void writeIndexDescriptors(const QString &folder, const TableDef &def)
               QStringLiteral("# memo store of table %1; the memo texts are kept in %1.DB\n").arg(def.name));
 }
 
+int rebuildIndexesOfCopy(const QString &dbFilePath, const TableDef &def)
+{
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(dbFilePath).constData(), &h, SQLITE_OPEN_READWRITE, tableFileVfs());
+    auto run = [&h, &rc](const QString &sql) {
+        if (rc == SQLITE_OK) rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    };
+    auto names = [&h, &rc](const char *sql, const QString &table) {
+        QStringList found;
+        sqlite3_stmt *st = nullptr;
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) return found;
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) found << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_finalize(st);
+        return found;
+    };
+    // A copy of its own: no journal, no syncing, room for sorting the index entries.
+    run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384"));
+    run(QStringLiteral("BEGIN"));
+    for (const QString &ix : names("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", def.name))
+        run(QStringLiteral("DROP INDEX %1").arg(quoteIdent(ix)));
+    for (const auto &ix : def.indexes) {
+        QStringList f;
+        for (const auto &c : ix.fields) f << quoteIdent(c);
+        run(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                .arg(quoteIdent(def.name + QLatin1Char('_') + (ix.name.isEmpty() ? ix.fileSuffix : ix.name)), quoteIdent(def.name),
+                     f.join(QStringLiteral(", "))));
+    }
+    // The key's own index (the created ones are new already).
+    for (const QString &ix : names("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NULL", def.name))
+        run(QStringLiteral("REINDEX %1").arg(quoteIdent(ix)));
+    run(QStringLiteral("COMMIT"));
+    const int result = rc == SQLITE_OK ? 0 : (rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR ? int(ErrIo) : int(ErrGeneral);
+    if (sqlite3_close(h) != SQLITE_OK && result == 0) return ErrIo;
+    if (result != 0) return result;
+    try {
+        writeIndexDescriptors(QFileInfo(dbFilePath).absolutePath(), def);
+    } catch (const DbError &e) {
+        return e.code();
+    }
+    return 0;
+}
+
 void createTable(const QString &folder, const TableDef &def)
 {
     QDir().mkpath(folder);

@@ -71,6 +71,12 @@ void createTable(const QString &folder, const TableDef &def);
 TableDef readTableSchema(const QString &dbFilePath, const QString &tableName);
 // Writes the index descriptor files (.PX, .Xnn/.Ynn) and the memo-store marker (.MB) of a layout.
 void writeIndexDescriptors(const QString &folder, const TableDef &def);
+// Regenerates the indexes of a table file nothing else uses (a copy about to be packed, never
+// a data set's own file): its named indexes are dropped and those of the layout created from
+// the rows, the key's index is rebuilt and the descriptor files are written beside it. It runs
+// without a journal and without waiting for the disk, so a failure leaves the copy unusable
+// (the caller discards it). Returns 0, or the engine's code when it failed.
+int rebuildIndexesOfCopy(const QString &dbFilePath, const TableDef &def);
 
 // The lock of one program on a data-set folder ("Orvidan.lck", see FileLock): taken at once
 // and exclusively when the first table of the folder opens (or by hold/reserve), held while

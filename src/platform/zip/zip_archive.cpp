@@ -392,4 +392,22 @@ QStringList entryNames(const QString &archivePath)
     return names;
 }
 
+std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened)
+{
+    std::vector<EntryInfo> entries;
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (opened) *opened = za != nullptr;
+    if (!za) return entries;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        entries.push_back({QString::fromUtf8(st.name), (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1});
+    }
+    zip_discard(za);
+    return entries;
+}
+
 } // namespace archive

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace archive {
 
@@ -52,5 +53,15 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
 
 // The entry names of an archive (for checks); empty when it cannot be read.
 QStringList entryNames(const QString &archivePath);
+
+// One entry of an archive as its directory declares it.
+struct EntryInfo {
+    QString name;
+    qint64 size = -1;          // the uncompressed size it declares; -1 when unknown
+};
+// The entries of an archive in archive order, read from its directory without extracting
+// anything (for checks before an extraction); opened is false when the file is not a readable
+// archive.
+std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened = nullptr);
 
 } // namespace archive
