@@ -240,7 +240,7 @@ QString takeOnlyTable(const QString &path, const QString &table)
 {
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, db::tableFileVfs()) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        const QString error = db::engineErrorMessage(sqlite3_extended_errcode(h), path, QString::fromUtf8(sqlite3_errmsg(h)));
         sqlite3_close(h);
         return error;
     }
@@ -276,7 +276,8 @@ QString takeOnlyTable(const QString &path, const QString &table)
         for (const QString &sql : statements) {
             char *message = nullptr;
             if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-                error = QString::fromUtf8(message ? message : sqlite3_errmsg(h));
+                error = db::engineErrorMessage(sqlite3_extended_errcode(h), path,
+                                               QString::fromUtf8(message ? message : sqlite3_errmsg(h)));
                 sqlite3_free(message);
                 break;
             }
@@ -700,7 +701,7 @@ QString markLoadedOrders(const QString &staging)
         sqlite3 *db = nullptr;
         QString error;
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(db));
+            error = db::engineErrorMessage(sqlite3_extended_errcode(db), path, QString::fromUtf8(sqlite3_errmsg(db)));
         } else {
             bool apply = true;
             if (c.column) {
@@ -710,7 +711,8 @@ QString markLoadedOrders(const QString &staging)
                 apply = sqlite3_prepare_v2(db, probe.constData(), -1, &st, nullptr) == SQLITE_OK;
                 sqlite3_finalize(st);
             }
-            if (apply && sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr) != SQLITE_OK) error = QString::fromUtf8(sqlite3_errmsg(db));
+            if (apply && sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                error = db::engineErrorMessage(sqlite3_extended_errcode(db), path, QString::fromUtf8(sqlite3_errmsg(db)));
         }
         sqlite3_close(db);
         if (!error.isEmpty()) return QStringLiteral("Tabulku %1 v archivu nelze připravit: %2").arg(QLatin1String(c.file), error);
