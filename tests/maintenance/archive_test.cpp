@@ -198,20 +198,13 @@ TEST_F(MaintenanceTest, ARestoreKilledHalfWayLeavesTheDataSetAsBefore)
     dm.closeDataSet();   // the child process works on the data set alone
     const Snapshot before = snapshot();
     for (const char *point : {"extracted", "checked", "journal", "swapped 1", "swapped 7", "swapped 30", "swapped 48", "replaced"}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const QString stop = QString::fromLatin1(point);
-            maintenance::setRestoreStepHook([stop](const QString &step) {
-                if (step == stop) _exit(7);
-            });
-            data::openDataSet(dm, root.path(), folder);
-            maintenance::restoreDataSet(dm, place(), zipPath);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
+        ASSERT_EQ(testsupport::runToStep(QString::fromLatin1(point), maintenance::setRestoreStepHook,
+                                         [&] {
+                                             data::openDataSet(dm, root.path(), folder);
+                                             maintenance::restoreDataSet(dm, place(), zipPath);
+                                         }),
+                  testsupport::StepRun::Stopped)
+            << point;
         // The next program that opens the data set, whatever it is, puts the previous files back.
         ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete) << point;
         dm.closeDataSet();
@@ -454,20 +447,13 @@ TEST_F(MaintenanceTest, WhatAKilledBackupOrMergeLeftGoesWithTheNextArchiveComman
         {"merging", QDir(temp).filePath(QStringLiteral("Mban.DB")), [&] { maintenance::mergeOrders(dm, place(), zipPath); }},
     };
     for (const Case &c : cases) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const QString stop = QString::fromLatin1(c.point);
-            maintenance::setRestoreStepHook([stop](const QString &step) {
-                if (step == stop) _exit(7);
-            });
-            data::openDataSet(dm, root.path(), folder);
-            c.run();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.point;
+        ASSERT_EQ(testsupport::runToStep(QString::fromLatin1(c.point), maintenance::setRestoreStepHook,
+                                         [&] {
+                                             data::openDataSet(dm, root.path(), folder);
+                                             c.run();
+                                         }),
+                  testsupport::StepRun::Stopped)
+            << c.point;
         EXPECT_TRUE(QFileInfo::exists(c.left)) << c.point;
         // What the archive commands and the chooser do before they work on a data set.
         maintenance::finishInterruptedRestore(root.path(), folder);

@@ -1,7 +1,6 @@
 #include "maintenance_fixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/commit_kill.h"
 
 namespace {
 
@@ -125,20 +124,13 @@ TEST_F(TransferArchiveTest, ALoadKilledAtEachStepIsAllOldOrAllNewAtTheNextOpenin
     const QString old = QStringLiteral("999 | 7:1 | 1");
     const QString loaded = QStringLiteral("1234567890,222-333 | 1:0,2:0 | 0");
     for (const char *point : {"extracted", "checked", "journal", "swapped 1", "swapped 5", "swapped 10", "replaced", ""}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const QString stop = QString::fromLatin1(point);
-            maintenance::setRestoreStepHook([stop](const QString &step) {
-                if (step == stop) _exit(7);
-            });
-            data::openDataSet(dm, root.path(), other);
-            maintenance::restoreOrders(dm, place(other), zipPath);
-            _exit(7);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
+        ASSERT_EQ(testsupport::runToStep(QString::fromLatin1(point), maintenance::setRestoreStepHook,
+                                         [&] {
+                                             data::openDataSet(dm, root.path(), other);
+                                             maintenance::restoreOrders(dm, place(other), zipPath);
+                                         }),
+                  *point ? testsupport::StepRun::Stopped : testsupport::StepRun::Completed)
+            << point;
         // The next opening, whatever opens: nothing but the data set's own opening path.
         const data::OpenReport report = data::openDataSet(dm, root.path(), other);
         ASSERT_TRUE(report.complete) << point << report.error.toStdString();

@@ -306,4 +306,23 @@ KillReport killAtEachStep(const QString &root, const QString &folder, const QStr
     return report;
 }
 
+StepRun runToStep(const QString &stop, const std::function<void(std::function<void(const QString &)>)> &setHook,
+                  const std::function<void()> &work)
+{
+    const pid_t pid = fork();
+    if (pid < 0) return StepRun::Failed;
+    if (pid == 0) {
+        setHook([stop](const QString &step) {
+            if (step == stop) _exit(7);
+        });
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) return StepRun::Failed;
+    if (WEXITSTATUS(status) == 7) return StepRun::Stopped;
+    return WEXITSTATUS(status) == 0 ? StepRun::Completed : StepRun::Failed;
+}
+
 } // namespace testsupport

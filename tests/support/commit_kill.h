@@ -48,6 +48,14 @@ KillReport killAtEachStep(const QString &root, const QString &folder, const QStr
                           CountFrom from = CountFrom::SuperJournal,
                           const std::function<void(const QString &root)> &beforeOpen = {});
 
+// How a child process of runToStep ended.
+enum class StepRun { Stopped, Completed, Failed };
+// Runs work() in a child process that ends itself at the named step of a hooked operation
+// (setHook installs the step hook, as maintenance::setRestoreStepHook does); an empty step
+// lets the work run to its end. The data set must not be open in the calling process.
+StepRun runToStep(const QString &stop, const std::function<void(std::function<void(const QString &)>)> &setHook,
+                  const std::function<void()> &work);
+
 // The report of a kill test holds no fault, some kills found the change undone and (when
 // afters) some found it done.
 void expectWhole(const KillReport &report, bool afters = true);

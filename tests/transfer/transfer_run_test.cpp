@@ -1,10 +1,8 @@
 #include "transfer_fixture.h"
 
 #include "platform/db/errors.h"
+#include "support/commit_kill.h"
 #include "transfer/abo_writer.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -202,23 +200,16 @@ TEST_F(TransferRunTest, AnEmptyingRunThatFailsOrIsKilledLeavesTheEarlierFileAndT
 
     // Killed at each point of the run, the data set then opened and the next run begun.
     for (const char *point : {"numbered", "aside", "placed"}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const QString stop = QString::fromLatin1(point);
-            transfer::setTransferStepHook([stop](const QString &step) {
-                if (step == stop) _exit(7);
-            });
-            data::openDataSet(dm, root.path(), folder);
-            transfer::openQueue(dm);
-            TransferSession session(dm, root.path());
-            session.emptyAfterWriting = true;
-            session.PrenosDoBankyAbo(file, QString());
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << point;
+        ASSERT_EQ(testsupport::runToStep(QString::fromLatin1(point), transfer::setTransferStepHook,
+                                         [&] {
+                                             data::openDataSet(dm, root.path(), folder);
+                                             transfer::openQueue(dm);
+                                             TransferSession session(dm, root.path());
+                                             session.emptyAfterWriting = true;
+                                             session.PrenosDoBankyAbo(file, QString());
+                                         }),
+                  testsupport::StepRun::Stopped)
+            << point;
         ASSERT_TRUE(data::openDataSet(dm, root.path(), folder).complete) << point;
         transfer::finishInterruptedTransfer(dm);
         dm.closeDataSet();
