@@ -418,6 +418,12 @@ bool TMainForm::VyberDanoveho()
     const ChooserResult r = chooser();
     if (r == ChooserResult::Abort) return false;
     TypDp1();
+    // The keyboard comes back to this window: after "Nové" the chooser and the name dialog are
+    // gone and no window would have it until a click.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
     return true;
 }
 

@@ -150,10 +150,6 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         } else {
             window.setDataSetFolder(QString());
         }
-        // The keyboard goes back to the main window: after "Nové" the chooser and the name
-        // dialog are gone and no window would have it until a click.
-        window.raise();
-        window.activateWindow();
         return ChooserResult::Open;
     };
 }

@@ -195,6 +195,24 @@ TEST_F(ShellTest, FirstActivationWithAMissingNetworkFolderFallsBackToTheProgramF
     EXPECT_EQ(chooserShown, 2);
 }
 
+// After the chooser (a new company made in it, say) the main window has the keyboard again.
+TEST_F(ShellTest, TheMainWindowIsActiveAfterTheChooser)
+{
+    app::TMainForm w(dm, programFolder);
+    w.show();
+    QDialog other; // what the chooser and its dialogs leave active
+    w.chooser = [&]() {
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        other.hide();
+        return app::ChooserResult::Open;
+    };
+    ASSERT_TRUE(w.VyberDanoveho());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+}
+
 TEST_F(ShellTest, DesktopLauncherIsPlacedOnceAfterInstallation)
 {
     const QString iniPath = programFolder + QStringLiteral("Orvidan.ini");
