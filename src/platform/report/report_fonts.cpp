@@ -5,11 +5,34 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
 
 namespace report {
 
+namespace {
+
+// What the font database answered, kept: asking it (and the system's font substitution behind
+// it) again for every printed text cost most of a report's time. A font registered later
+// clears it.
+struct FamilyCache {
+    QMutex lock;
+    QHash<QString, QString> families;
+};
+FamilyCache &familyCache()
+{
+    static FamilyCache cache;
+    return cache;
+}
+
+} // namespace
+
 QString registerFontFile(const QString &path)
 {
+    {
+        FamilyCache &cache = familyCache();
+        const QMutexLocker locked(&cache.lock);
+        cache.families.clear();
+    }
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -42,6 +65,12 @@ QStringList registerReportFonts()
 
 QString physicalFamily(const QString &layoutFamily)
 {
+    FamilyCache &cache = familyCache();
+    {
+        const QMutexLocker locked(&cache.lock);
+        const auto it = cache.families.constFind(layoutFamily);
+        if (it != cache.families.constEnd()) return *it;
+    }
     QString base = layoutFamily;
     if (base.endsWith(QLatin1String(" CE"))) base.chop(3);
     static const QHash<QString, QString> twins = {
@@ -50,9 +79,10 @@ QString physicalFamily(const QString &layoutFamily)
         {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
     };
     const QString twin = twins.value(base.toLower());
-    if (twin.isEmpty()) return base;
-    if (QFontDatabase::hasFamily(twin) || !QFontDatabase::hasFamily(base)) return twin;
-    return base;
+    const QString family = twin.isEmpty() || (!QFontDatabase::hasFamily(twin) && QFontDatabase::hasFamily(base)) ? base : twin;
+    const QMutexLocker locked(&cache.lock);
+    cache.families.insert(layoutFamily, family);
+    return family;
 }
 
 QFont physicalFont(const LayoutFont &font)
