@@ -311,7 +311,6 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
                             kExitFailed);
             }
         }
-        data::program().printCentreChecksSuspended = checks.was;
         // The date checks of the print run, as the print centre makes them before each report;
         // only an order needs the run date (a list of the book of orders or of obligations does not).
         const bool needsRunDate = !name.obligations && print::isOrderNode(node);

@@ -22,6 +22,14 @@ struct FieldCheck {
     Check check;
 };
 
+// A stored value's finding: the check's on the value itself, else blanks around it.
+QString checkStored(Check check, const QString &stored)
+{
+    const QString value = stored.trimmed();
+    const QString text = check(value);
+    return text.isEmpty() && value.size() != stored.size() ? paddedValueText() : text;
+}
+
 // Walks a table and checks the fields; the row is named by its key field.
 void checkTable(db::Table &table, const char *keyField, std::initializer_list<FieldCheck> checks,
                 std::vector<CheckFinding> &findings)
@@ -35,9 +43,7 @@ void checkTable(db::Table &table, const char *keyField, std::initializer_list<Fi
     table.forEachRecord([&](int position) {
         for (size_t i = 0; i < fields.size(); ++i) {
             const QString stored = fields[i]->asString();
-            const QString value = stored.trimmed();
-            QString text = checks.begin()[i].check(value);
-            if (text.isEmpty() && value.size() != stored.size()) text = paddedValueText();
+            const QString text = checkStored(checks.begin()[i].check, stored);
             if (!text.isEmpty())
                 found.push_back({position, {table.objectName(), key.asString(), QString::fromLatin1(checks.begin()[i].field), stored, text}});
         }
@@ -100,9 +106,7 @@ void checkQueueRow(const QueueCheckRow &row, std::vector<CheckFinding> &findings
                             checkVariableSymbol, checkConstantSymbol, checkSpecificSymbol};
     for (size_t i = 0; i < std::size(values); ++i) {
         const QString &stored = *values[i].second;
-        const QString value = stored.trimmed();
-        QString text = checks[i](value);
-        if (text.isEmpty() && value.size() != stored.size()) text = paddedValueText();
+        const QString text = checkStored(checks[i], stored);
         if (!text.isEmpty()) add(values[i].first, stored, text);
     }
 }

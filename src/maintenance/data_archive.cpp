@@ -85,12 +85,6 @@ QString unfinishedChange(const QString &folder)
     return {};
 }
 
-// Removes the engine's journal files of a table file.
-void removeJournalsOf(const QString &file)
-{
-    for (const char *suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
-}
-
 // Keeps a data set's folder for this program alone while its files are read or replaced:
 // one of its tables opened exclusively.
 class ExclusiveHold {
@@ -151,6 +145,26 @@ void removeFolder(const QString &path)
 }
 
 QString previousFolder(const QString &root, const QString &folder);
+
+// A work folder beside the data set made afresh (an old one of the name removed first) and
+// removed again with everything in it when the holder ends.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString &path) : m_path(path)
+    {
+        removeFolder(m_path);
+        m_made = QDir().mkpath(m_path);
+    }
+    ~WorkFolder() { removeFolder(m_path); }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    bool made() const { return m_made; }
+    QString failure() const { return QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(m_path)); }
+
+private:
+    QString m_path;
+    bool m_made = false;
+};
 
 // Undoes an interrupted restore of the open data set (closed around the repair).
 void recover(data::TDM1 &dm, const DataSetPlace &place)
@@ -300,9 +314,6 @@ QString previousFolder(const QString &root, const QString &folder)
 // The folder beside a data set in which a backup prepares the copies it packs.
 QString packingFolder(const QString &root, const QString &folder) { return QDir(root).filePath(folder + QStringLiteral(".zaloha")); }
 
-// Puts the previous files back (an unfinished replacement).
-void rollBack(const QString &dataSet, const QString &) { data::undoReplacement(dataSet); }
-
 // Replaces the data set's files by the extracted ones: the journal is written first, then each
 // file is moved aside and the new one moved in. Returns false (with everything put back) when a
 // move fails.
@@ -334,12 +345,12 @@ bool replaceFiles(const QString &dataSet, const QString &staging, const QString 
     for (const QString &name : names) {
         if (ds.exists(name) && !QFile::rename(ds.filePath(name), prev.filePath(name))) {
             *error = QStringLiteral("Soubor %1 nelze nahradit.").arg(name);
-            rollBack(dataSet, previous);
+            data::undoReplacement(dataSet);
             return false;
         }
         if (!QFile::rename(st.filePath(name), ds.filePath(name))) {
             *error = QStringLiteral("Soubor %1 nelze nahradit.").arg(name);
-            rollBack(dataSet, previous);
+            data::undoReplacement(dataSet);
             return false;
         }
         step(QStringLiteral("swapped %1").arg(++n));
@@ -411,13 +422,9 @@ BackupOutcome packFiles(const DataSetPlace &place, const QString &archivePath, c
         return outcome;
     }
     const QString work = packingFolder(place.dataRoot, place.folder);
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { removeFolder(folder); }
-    } cleanup{work};
-    removeFolder(work);
-    if (!QDir().mkpath(work)) {
-        outcome.detail = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(work));
+    const WorkFolder workFolder(work);
+    if (!workFolder.made()) {
+        outcome.detail = workFolder.failure();
         return outcome;
     }
     const QDir ds(dataSet);
@@ -477,13 +484,9 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     }
     const QString staging = stagingFolder(place.dataRoot, place.folder);
     const QString previous = previousFolder(place.dataRoot, place.folder);
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { removeFolder(folder); }
-    } cleanup{staging};
-    removeFolder(staging);
-    if (!QDir().mkpath(staging)) {
-        outcome.error = QStringLiteral("Nelze vytvořit pracovní složku %1.").arg(QDir::toNativeSeparators(staging));
+    const WorkFolder stagingFolderHeld(staging);
+    if (!stagingFolderHeld.made()) {
+        outcome.error = stagingFolderHeld.failure();
         return outcome;
     }
     const archive::ExtractResult ex = archive::extractEntries(archivePath, staging, files, progress);
@@ -559,7 +562,7 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     if (!report.complete) {
         // The restored tables do not open even with the upgrades: the previous ones come back.
         dm.closeDataSet();
-        rollBack(place.path(), previous);
+        data::undoReplacement(place.path());
         data::openDataSet(dm, place.dataRoot, place.folder);
         outcome.error = QStringLiteral("Obnovená data nelze otevřít: %1").arg(report.error);
         return outcome;
