@@ -211,7 +211,7 @@ TEmtfForm::TEmtfForm(data::TDM1 &dm, int pageChoice, QWidget *parent) : QDialog(
     layout->addLayout(bottom);
     // The window's size, wider when the trees' captions and the pages' fields need it (a
     // larger system font).
-    const QSize needed = layout->sizeHint();
+    const QSize needed = layout->minimumSize();
     setFixedSize(std::max(604, needed.width()), std::max(432, needed.height()));
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this]() { pageChanged(); });
