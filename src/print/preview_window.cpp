@@ -3,6 +3,7 @@
 #include "print_progress_window.h"
 #include "print_settings.h"
 
+#include "data/output_path.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_csv.h"
 #include "platform/report/report_renderer.h"
@@ -421,6 +422,10 @@ void TPrevForm::saveAsPdf()
     const QString suggested = suggestedFileName(m_document.title);
     const QString path = choosePdfFile ? choosePdfFile(this, suggested + QStringLiteral(".pdf")) : QString();
     if (path.isEmpty()) return;
+    if (const QString refusal = data::checkOutputPath(QString(), path); !refusal.isEmpty()) {
+        ui::Msg::error(refusal, this);
+        return;
+    }
     QString error;
     if (!report::writePdf(m_document, path, &error)) ui::Msg::error(error, this);
     else setStatusText(QStringLiteral("Uloženo do %1 (stran: %2).").arg(QDir::toNativeSeparators(path)).arg(m_document.pageCount()));
@@ -432,6 +437,10 @@ void TPrevForm::saveAsCsv()
     const QString suggested = suggestedFileName(m_document.title);
     const QString path = chooseCsvFile ? chooseCsvFile(this, suggested + QStringLiteral(".csv")) : QString();
     if (path.isEmpty()) return;
+    if (const QString refusal = data::checkOutputPath(QString(), path); !refusal.isEmpty()) {
+        ui::Msg::error(refusal, this);
+        return;
+    }
     QString error;
     if (!report::writeFileAtomically(path, m_csv, &error)) {
         ui::Msg::error(error, this);

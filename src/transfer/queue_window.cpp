@@ -7,6 +7,7 @@
 #include "data/banking_checks.h"
 #include "data/data_module.h"
 #include "data/data_set_check.h"
+#include "data/output_path.h"
 #include "data/program_state.h"
 #include "data/table_rules.h"
 #include "platform/db/errors.h"
@@ -345,6 +346,11 @@ bool TEbanForm::saveRow()
 void TEbanForm::CopyButtonClick()
 {
     const QString file = ComboBox1->currentText().trimmed();
+    // A bank file written over a table or the program would destroy it: refused before asking.
+    if (const QString refusal = data::checkOutputPath(m_hooks.dataRoot, file); !file.isEmpty() && !refusal.isEmpty()) {
+        ui::Msg::error(refusal, this);
+        return;
+    }
     // 1.
     if (!ui::Msg::confirm(QStringLiteral("Opravdu přenést příkazy do souboru ") + file, this)) return;
     // 2.

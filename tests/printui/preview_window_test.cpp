@@ -242,6 +242,31 @@ TEST_F(PreviewTest, SavesThePagesAsPdf)
     EXPECT_EQ(msg.texts().size(), 1);
 }
 
+TEST_F(PreviewTest, APdfOrCsvOverATableOfADataSetIsRefusedAndTheTableKept)
+{
+    ui::ScriptedMsg msg;
+    testsupport::TempDir dir;
+    const QString table = dir.file(QStringLiteral("D1/Mtt.DB"));
+    QDir().mkpath(dir.file(QStringLiteral("D1")));
+    QFile t(table);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("tabulka");
+    t.close();
+    show(2);
+    print::PrintOutput output;
+    output.document = pages(1);
+    output.csv = QByteArray("datum;částka\r\n");
+    form.setOutput(output);
+    form.choosePdfFile = [&](QWidget *, const QString &) { return table; };
+    form.chooseCsvFile = [&](QWidget *, const QString &) { return table; };
+    form.pdfButton()->click();
+    form.csvButton()->click();
+    ASSERT_EQ(msg.texts().size(), 2);
+    for (const QString &text : msg.texts()) EXPECT_TRUE(text.contains(QStringLiteral("patří k datům programu"))) << qPrintable(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("tabulka"));
+}
+
 TEST_F(PreviewTest, AListCanBeSavedAsCsvAndAFormCannot)
 {
     show(1);

@@ -181,6 +181,28 @@ TEST_F(QueueWindowTest, ARunAsksForTheFileWritesItAndEmptiesTheQueueOnlyOnYes)
     EXPECT_EQ(w->result(), int(QDialog::Accepted));
 }
 
+TEST_F(QueueWindowTest, ABankFileOverATableOrTheRegistryIsRefusedBeforeAnything)
+{
+    queue(100);
+    auto w = window();
+    for (const QString &target : {dm.Mban.filePath(), QDir(root.path()).filePath(QStringLiteral("Data.DB"))}) {
+        QFile before(dm.Mban.filePath());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        const qsizetype shown = msg.texts().size();
+        w->ComboBox1->setEditText(target);
+        w->CopyButtonClick();
+        ASSERT_EQ(msg.texts().size(), shown + 1) << qPrintable(target);
+        EXPECT_TRUE(msg.texts().last().contains(QStringLiteral("patří k datům programu"))) << qPrintable(msg.texts().last());
+        QFile after(dm.Mban.filePath());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_EQ(rows(), 1);
+    }
+    w->reject();
+}
+
 TEST_F(QueueWindowTest, AnEmptyQueueWritesNoFileButTheQuestionIsAsked)
 {
     auto w = window();
