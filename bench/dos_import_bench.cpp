@@ -44,7 +44,11 @@ QString fixed(const QString &text, int width) { return text.left(width).leftJust
 void makeSource()
 {
     if (g_temp) return;
-    g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
+    // With VELORAD_BENCH_KEEP=FOLDER the files are made in FOLDER and kept, for other tools.
+    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
+    g_temp = new QTemporaryDir(keep.isEmpty() ? QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX")
+                                              : QDir(keep).absoluteFilePath(QStringLiteral("velorad-bench-XXXXXX")));
+    g_temp->setAutoRemove(keep.isEmpty());
     g_source = path(QStringLiteral("dos"));
     QDir().mkpath(g_source);
     data::ensureTemplateFolder(g_temp->path());
@@ -155,7 +159,7 @@ void BM_ImportDosCommand(benchmark::State &state)
         QDir().mkpath(path(QStringLiteral("floor")));
         QFile::copy(QDir(g_template).filePath(QStringLiteral("Mkf.DB")), floorDb);
         QFile::setPermissions(floorDb, QFile::ReadOwner | QFile::WriteOwner);
-        for (const auto &[file, text] : {std::pair{awkFile, QString::fromLatin1(kAwk)}, std::pair{sqlFile, QString::fromLatin1(kSql).arg(tsv)}}) {
+        for (const auto &[file, text] : {std::pair{awkFile, QString::fromLatin1(kAwk)}, std::pair{sqlFile, QString::fromUtf8(kSql).arg(tsv)}}) {
             QFile f(file);
             f.open(QIODevice::WriteOnly);
             f.write(text.toUtf8());

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -113,6 +112,53 @@ QString chopBlanks(const QString &s)
     return s.left(n);
 }
 
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Counts the digits from i on; i is left after them.
+int digitsAt(const QString &s, qsizetype &i)
+{
+    const qsizetype from = i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    return int(i - from);
+}
+
+// [-+]?[0-9]+ : a whole number.
+bool wholeNumberText(const QString &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    return digitsAt(s, i) > 0 && i == s.size();
+}
+
+// [-+]?([0-9]+(\.[0-9]*)?|\.[0-9]+) : a number with an optional decimal point.
+bool decimalNumberText(const QString &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    const int whole = digitsAt(s, i);
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        const int fraction = digitsAt(s, i);
+        if (whole == 0 && fraction == 0) return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    return i == s.size();
+}
+
+// [0-9]{1,2}\.[0-9]{1,2}\.([0-9]{2}|[0-9]{4}) : a date of a year of two or four digits.
+bool dateShapeText(const QString &s)
+{
+    qsizetype i = 0;
+    for (int part = 0; part < 2; ++part) {
+        const int n = digitsAt(s, i);
+        if (n < 1 || n > 2 || i >= s.size() || s[i] != QLatin1Char('.')) return false;
+        ++i;
+    }
+    const int year = digitsAt(s, i);
+    return (year == 2 || year == 4) && i == s.size();
+}
+
 // The value of one column range of a decoded line, checked for its kind.
 QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
 {
@@ -129,15 +175,13 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
     case K::TextFlag: return QVariant(raw == QLatin1String("A") ? QStringLiteral("T") : QStringLiteral("F"));
     case K::Integer: {
         if (trimmed.isEmpty()) return {};
-        static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]+$"));
-        if (!whole.match(trimmed).hasMatch())
+        if (!wholeNumberText(trimmed))
             throw std::invalid_argument(QStringLiteral("v údaji %1 není celé číslo, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(trimmed);
     }
     case K::Amount: {
         if (trimmed.isEmpty()) return {};
-        static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-        if (!number.match(trimmed).hasMatch())
+        if (!decimalNumberText(trimmed))
             throw std::invalid_argument(QStringLiteral("v údaji %1 není číslo s desetinnou tečkou, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(trimmed);
     }
@@ -152,8 +196,7 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
             return {};
         }
         // A year of two or four digits: three are a date cut short, not a date.
-        static const QRegularExpression shape(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]{2}|[0-9]{4})$"));
-        const QDate d = shape.match(trimmed).hasMatch() ? db::parseDate(trimmed) : QDate();
+        const QDate d = dateShapeText(trimmed) ? db::parseDate(trimmed) : QDate();
         if (!d.isValid())
             throw std::invalid_argument(QStringLiteral("v údaji %1 není platné datum, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(d);
