@@ -471,6 +471,11 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     // replacement as a killed one's.
     db::FolderHold folder(place.path());
     RestoreOutcome outcome;
+    if (!folder.taken()) {
+        outcome.error = folder.result() == db::LockResult::Busy ? data::DatasetRegistry::busyMessage()
+                                                                : db::lockFailureMessage(folder.result(), db::folderlock::lockFilePath(place.path()));
+        return outcome;
+    }
     if (!QFileInfo(archivePath).isFile()) {
         outcome.error = missingArchiveMessage(archivePath);
         return outcome;
