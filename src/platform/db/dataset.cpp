@@ -1546,7 +1546,12 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
         invalidateLookupCache();
         const int at = lastRowId ? findEntry(lastRowId) : -1;
         m_current = -1;
-        moveToIndex(at >= 0 ? at : std::min(savedCurrent, int(m_keys.size()) - 1));
+        try {
+            moveToIndex(at >= 0 ? at : std::min(savedCurrent, int(m_keys.size()) - 1));
+        } catch (...) {
+            enableControls();
+            throw;
+        }
         enableControls();
     };
     try {
@@ -1591,7 +1596,11 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
             }
         }
     } catch (...) {
-        finish();
+        // The row's own error is the one that counts, not one of rereading the table after it.
+        try {
+            finish();
+        } catch (...) {
+        }
         throw;
     }
     finish();
