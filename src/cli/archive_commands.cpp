@@ -102,9 +102,14 @@ int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &ou
 
         OpenDataSet set;
         data::TDM1 &dm = set.dm();
-        const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
-        if (!report.complete)
-            return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(place.folder, report.error), kExitFailed);
+        // A restore or a load replaces the tables and opens them afterwards (the previous files
+        // come back when they do not open): the tables it replaces are not opened before. A
+        // merge works in the open data set.
+        if (verb == ArchiveVerb::OrdersMerge) {
+            const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
+            if (!report.complete)
+                return fail(QStringLiteral("Velorad ve složce %1 nelze otevřít: %2").arg(place.folder, report.error), kExitFailed);
+        }
 
         switch (verb) {
         case ArchiveVerb::Backup:

@@ -191,9 +191,9 @@ void clearWorkFolder(const QString &work)
 
 // Checks one extracted table file: a database the engine reads, with an intact structure,
 // holding its table and nothing that would run code of its own (triggers, views).
-QString checkTableFile(const QString &path, const QString &table)
+QString checkTableFile(const QString &path, const QString &table, bool indexesRebuilt = false)
 {
-    QString error = db::tableFileProblem(path);
+    QString error = db::tableFileProblem(path, indexesRebuilt);
     if (error.isEmpty()) {
         try {
             db::readTableSchema(path, table);
@@ -471,6 +471,11 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     // replacement as a killed one's.
     db::FolderHold folder(place.path());
     RestoreOutcome outcome;
+    if (!folder.taken()) {
+        outcome.error = folder.result() == db::LockResult::Busy ? data::DatasetRegistry::busyMessage()
+                                                                : db::lockFailureMessage(folder.result(), db::folderlock::lockFilePath(place.path()));
+        return outcome;
+    }
     if (!QFileInfo(archivePath).isFile()) {
         outcome.error = missingArchiveMessage(archivePath);
         return outcome;
@@ -503,9 +508,12 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
         outcome.error = QStringLiteral("Archiv neobsahuje žádný datový soubor.");
         return outcome;
     }
+    // The indexes of these tables are built anew on the extracted copies below: their entries
+    // need not be compared with the rows first.
+    auto rebuilt = [&tables](const QString &table) { return tables.contains(table) && data::layoutByName(table); };
     for (const QString &name : ex.extracted) {
         if (!name.endsWith(QLatin1String(".DB"))) continue;
-        QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3));
+        QString problem = checkTableFile(QDir(staging).filePath(name), name.chopped(3), rebuilt(name.chopped(3)));
         if (problem.isEmpty()) problem = takeOnlyTable(QDir(staging).filePath(name), name.chopped(3));
         if (!problem.isEmpty()) {
             outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
@@ -532,6 +540,24 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
             return outcome;
         }
     }
+    // The indexes are rebuilt on the extracted copies (no journal needed there), so the files
+    // swapped in are final. A copy whose indexes cannot be rebuilt there (an older layout that
+    // the opening upgrades) must still be whole; its indexes are rebuilt in place afterwards.
+    QStringList swapped = ex.extracted, rebuildInPlace;
+    for (const QString &table : tables) {
+        const QString name = table + QStringLiteral(".DB");
+        if (!rebuilt(table) || !ex.extracted.contains(name)) continue;
+        const QString copy = QDir(staging).filePath(name);
+        if (db::rebuildIndexesOfCopy(copy, *data::layoutByName(table)) == 0) continue;
+        if (const QString problem = checkTableFile(copy, table); !problem.isEmpty()) {
+            outcome.error = QStringLiteral("Tabulka %1 v archivu je poškozená: %2").arg(name, problem);
+            return outcome;
+        }
+        rebuildInPlace << table;
+    }
+    // Index descriptors the rebuild wrote that the archive did not carry go in with the tables.
+    for (const QString &name : data::dataFiles())
+        if (!swapped.contains(name) && QFileInfo(QDir(staging).filePath(name)).isFile()) swapped << name;
     step(QStringLiteral("checked"));
 
     StatusPause pause;
@@ -550,13 +576,13 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
         data::openDataSet(dm, place.dataRoot, place.folder);
         return outcome;
     }
-    if (!replaceFiles(place.path(), staging, previous, ex.extracted, &error)) {
+    if (!replaceFiles(place.path(), staging, previous, swapped, &error)) {
         outcome.error = error;
         hold.release();
         data::openDataSet(dm, place.dataRoot, place.folder);
         return outcome;
     }
-    rebuildAll(dm, tables);
+    rebuildAll(dm, rebuildInPlace);
     hold.release();
     const data::OpenReport report = data::openDataSet(dm, place.dataRoot, place.folder);
     if (!report.complete) {

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -113,12 +112,60 @@ QString chopBlanks(const QString &s)
     return s.left(n);
 }
 
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Counts the digits from i on; i is left after them.
+int digitsAt(const QString &s, qsizetype &i)
+{
+    const qsizetype from = i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    return int(i - from);
+}
+
+// [-+]?[0-9]+ : a whole number.
+bool wholeNumberText(const QString &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    return digitsAt(s, i) > 0 && i == s.size();
+}
+
+// [-+]?([0-9]+(\.[0-9]*)?|\.[0-9]+) : a number with an optional decimal point.
+bool decimalNumberText(const QString &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    const int whole = digitsAt(s, i);
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        const int fraction = digitsAt(s, i);
+        if (whole == 0 && fraction == 0) return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    return i == s.size();
+}
+
+// [0-9]{1,2}\.[0-9]{1,2}\.([0-9]{2}|[0-9]{4}) : a date of a year of two or four digits.
+bool dateShapeText(const QString &s)
+{
+    qsizetype i = 0;
+    for (int part = 0; part < 2; ++part) {
+        const int n = digitsAt(s, i);
+        if (n < 1 || n > 2 || i >= s.size() || s[i] != QLatin1Char('.')) return false;
+        ++i;
+    }
+    const int year = digitsAt(s, i);
+    return (year == 2 || year == 4) && i == s.size();
+}
+
 // The value of one column range of a decoded line, checked for its kind.
 QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
 {
     const QString raw = line.mid(c.first - 1, c.last - c.first + 1); // empty beyond the line's end
     const QString trimmed = raw.trimmed();
-    const QString where = QStringLiteral("%1 (%2)").arg(QLatin1String(c.field), columnsText(c));
+    // Where the value stands, for the message that refuses it.
+    auto where = [&c] { return QStringLiteral("%1 (%2)").arg(QLatin1String(c.field), columnsText(c)); };
     switch (c.kind) {
     case K::Text: {
         const QString text = chopBlanks(raw);
@@ -128,16 +175,14 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
     case K::TextFlag: return QVariant(raw == QLatin1String("A") ? QStringLiteral("T") : QStringLiteral("F"));
     case K::Integer: {
         if (trimmed.isEmpty()) return {};
-        static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]+$"));
-        if (!whole.match(trimmed).hasMatch())
-            throw std::invalid_argument(QStringLiteral("v údaji %1 není celé číslo, ale „%2“").arg(where, trimmed).toStdString());
+        if (!wholeNumberText(trimmed))
+            throw std::invalid_argument(QStringLiteral("v údaji %1 není celé číslo, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(trimmed);
     }
     case K::Amount: {
         if (trimmed.isEmpty()) return {};
-        static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-        if (!number.match(trimmed).hasMatch())
-            throw std::invalid_argument(QStringLiteral("v údaji %1 není číslo s desetinnou tečkou, ale „%2“").arg(where, trimmed).toStdString());
+        if (!decimalNumberText(trimmed))
+            throw std::invalid_argument(QStringLiteral("v údaji %1 není číslo s desetinnou tečkou, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(trimmed);
     }
     case K::Date: {
@@ -151,10 +196,9 @@ QVariant readColumn(const DosColumn &c, const QString &line, const QDate &today)
             return {};
         }
         // A year of two or four digits: three are a date cut short, not a date.
-        static const QRegularExpression shape(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]{2}|[0-9]{4})$"));
-        const QDate d = shape.match(trimmed).hasMatch() ? db::parseDate(trimmed) : QDate();
+        const QDate d = dateShapeText(trimmed) ? db::parseDate(trimmed) : QDate();
         if (!d.isValid())
-            throw std::invalid_argument(QStringLiteral("v údaji %1 není platné datum, ale „%2“").arg(where, trimmed).toStdString());
+            throw std::invalid_argument(QStringLiteral("v údaji %1 není platné datum, ale „%2“").arg(where(), trimmed).toStdString());
         return QVariant(d);
     }
     }
@@ -442,11 +486,19 @@ db::Table &tableOf(data::TDM1 &dm, const char *name)
     return *t;
 }
 
-void fillRecord(db::Table &table, const DosLayout &layout, const DosRecord &record)
+// The table's fields of a layout's columns, in the columns' order.
+std::vector<db::Field *> fieldsOf(db::Table &table, const DosLayout &layout)
+{
+    std::vector<db::Field *> fields;
+    for (const DosColumn &c : layout.columns) fields.push_back(&table.fieldByName(QLatin1String(c.field)));
+    return fields;
+}
+
+void fillRecord(const std::vector<db::Field *> &fields, const DosLayout &layout, const DosRecord &record)
 {
     for (size_t i = 0; i < layout.columns.size(); ++i) {
         const DosColumn &c = layout.columns[i];
-        db::Field &f = table.fieldByName(QLatin1String(c.field));
+        db::Field &f = *fields[i];
         const QVariant &v = record.values[i];
         if (!v.isValid()) f.clear();
         else if (v.typeId() == QMetaType::QString && c.kind != K::Text && c.kind != K::TextFlag) f.setAsString(v.toString());
@@ -498,25 +550,39 @@ void writeDosSource(data::TDM1 &dm, const DosSource &source, const std::function
                 }
                 if (!table.active()) table.open();
                 table.disableControls();
+                const std::vector<db::Field *> fields = fieldsOf(table, *f.layout);
                 try {
-                    for (const DosRecord &r : f.records) {
-                        currentLine = r.line;
-                        messages.clear();
-                        if (f.layout->settingsRecord) {
+                    if (f.layout->settingsRecord) {
+                        for (const DosRecord &r : f.records) {
+                            currentLine = r.line;
+                            messages.clear();
                             table.first();
                             if (table.isEmpty()) table.append();
                             else table.edit();
-                        } else {
-                            table.append();
+                            fillRecord(fields, *f.layout, r);
+                            table.post();
+                            ++done;
+                            if (progress) progress(done, total);
                         }
-                        fillRecord(table, *f.layout, r);
-                        table.post();
-                        if (&table == &dm.Mkd) {
-                            highestNumber = anyObligation ? std::max(highestNumber, dm.MkdPcc->asInteger()) : dm.MkdPcc->asInteger();
-                            anyObligation = true;
-                        }
-                        ++done;
-                        if (progress) progress(done, total);
+                    } else {
+                        // The records of a table go in as new rows in one go: every row through
+                        // the table's rules, written by one reused statement.
+                        const int first = done;
+                        table.appendRows(int(f.records.size()), [&](int i) {
+                            const DosRecord &r = f.records[size_t(i)];
+                            if (progress && i > 0) progress(first + i, total);
+                            currentLine = r.line;
+                            messages.clear();
+                            fillRecord(fields, *f.layout, r);
+                            if (&table == &dm.Mkd) {
+                                // What the save rule makes of the number (an empty one is 0).
+                                const qint64 number = dm.MkdPcc->asInteger();
+                                highestNumber = anyObligation ? std::max(highestNumber, number) : number;
+                                anyObligation = true;
+                            }
+                        });
+                        done += int(f.records.size());
+                        if (progress && !f.records.empty()) progress(done, total);
                     }
                 } catch (...) {
                     table.enableControls();

@@ -8,9 +8,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/formats.h"
+#include "platform/db/session.h"
 #include "transfer/transferred_orders.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <functional>
 
 namespace print {
 
@@ -64,73 +68,193 @@ QString paymentName(data::TDM1 &dm)
     return name.isEmpty() ? QStringLiteral("bez názvu") : name;
 }
 
-// Step 3: the queue row and the book row of every payment (and the transferred order).
-void writeBooks(data::TDM1 &dm, int printedNode)
+// A payment of the run as the books take it.
+struct RunPayment {
+    QString name;   // for messages
+    QVariant na, cu, cui, kb, vs, ks, ss, ca, d1, d3, kbi, upp, mi;
+    QString ss10, vs10;
+    bool ik = false;
+};
+
+RunPayment runPayment(data::TDM1 &dm)
+{
+    RunPayment p;
+    p.name = paymentName(dm);
+    p.na = dm.MbzQrNa->value();
+    p.cu = dm.MbzQrCu->value();
+    p.cui = dm.MbzQrCui->value();
+    p.kb = dm.MbzQrKb->value();
+    p.vs = dm.MbzQrVs->value();
+    p.ks = dm.MbzQrKs->value();
+    p.ss = dm.MbzQrSs->value();
+    p.ca = dm.MbzQrCa->value();
+    p.d1 = dm.MbzQrD1->value();
+    p.d3 = dm.MbzQrD3->value();
+    p.kbi = dm.MbzQrKbi->value();
+    p.upp = dm.MbzQrUpp->value();
+    p.mi = dm.MbzQrMi->value();
+    p.ss10 = dm.MbzQrSs->asString().left(10);
+    p.vs10 = dm.MbzQrVs->asString().left(10);
+    p.ik = dm.MbzQrIk->asBoolean();
+    return p;
+}
+
+// Step 3: the queue row and the book row of every payment (and the transferred order). The
+// payments are read once; each book takes its rows in one go through its rules (the new-record
+// and save rules run for every row) and one reused statement. A row that cannot be written
+// names its payment.
+void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
 {
     db::Dataset &run = dm.MbzQr;
     const bool transfer = dm.MttZak->asBoolean();
-    if (transfer && !run.isEmpty()) transfer::PrenosP1(dm, printedNode, Celkem1(dm));
+    std::vector<RunPayment> payments;
+    payments.reserve(size_t(run.recordCount()));
+    size_t current = 0;
+    auto named = [&](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const db::DbError &e) {
+            const QString name = current < payments.size() ? payments[current].name : paymentName(dm);
+            throw db::DbError(e.code(), QStringLiteral("Platbu „%1“ nelze zapsat: %2").arg(name, e.message()));
+        } catch (const db::Abort &) {
+            const QString name = current < payments.size() ? payments[current].name : paymentName(dm);
+            throw db::DbError(db::ErrGeneral, QStringLiteral("Platbu „%1“ nelze zapsat.").arg(name));
+        }
+    };
+    if (transfer) {
+        if (!run.isEmpty()) transfer::PrenosP1(dm, printedNode, Celkem1(dm));
+        for (run.first(); !run.eof(); run.next()) {
+            current = payments.size();
+            runRows.push_back(run.rowId());
+            named([&] { transfer::PrenosP2(dm); });
+            payments.push_back(runPayment(dm));
+        }
+    } else {
+        // Read with one statement; the run's order is kept by each row's place in it.
+        std::vector<std::pair<int, qint64>> order;
+        std::vector<RunPayment> read;
+        read.reserve(payments.capacity());
+        run.forEachRecord([&](int position) {
+            order.emplace_back(position, run.rowId());
+            read.push_back(runPayment(dm));
+        });
+        std::vector<size_t> byPosition(order.size());
+        for (size_t i = 0; i < order.size(); ++i) byPosition[i] = i;
+        std::sort(byPosition.begin(), byPosition.end(), [&order](size_t a, size_t b) { return order[a].first < order[b].first; });
+        for (size_t i : byPosition) {
+            runRows.push_back(order[i].second);
+            payments.push_back(std::move(read[i]));
+        }
+    }
     if (!dm.Mban.active()) dm.Mban.open();
     if (!dm.Mkf.active()) dm.Mkf.open();
     const bool payerData = dm.ModfBupp->asBoolean();
-    for (run.first(); !run.eof(); run.next()) {
-        try {
-            if (transfer) transfer::PrenosP2(dm);
-            dm.Mban.append();
-            dm.MbanCu1->setValue(dm.MbzQrCui->value());
-            dm.MbanCu2->setValue(dm.MbzQrCu->value());
-            dm.MbanKod->setValue(dm.MbzQrKb->value());
-            dm.MbanSs->setAsString(dm.MbzQrSs->asString().left(10));
-            dm.MbanVs->setAsString(dm.MbzQrVs->asString().left(10));
-            dm.MbanKs->setValue(dm.MbzQrKs->value());
-            dm.MbanCa->setValue(dm.MbzQrCa->value());
-            dm.MbanDs->setValue(dm.MbzQrD1->value());
-            dm.MbanTp->setValue(dm.MbzQrIk->asBoolean() ? dm.ModfIk->value() : dm.ModfUh->value());
-            dm.MbanKodi->setValue(dm.MbzQrKbi->value());
-            if (payerData) dm.MbanUpp->setValue(dm.MbzQrUpp->value());
-            if (transfer) dm.MbanCislo->setValue(dm.PmdfCislo->value());
-            dm.Mban.post();
-
-            dm.Mkf.append();
-            dm.MkfNa->setValue(dm.MbzQrNa->value());
-            dm.MkfCu2->setValue(dm.MbzQrCu->value());
-            dm.MkfCu1->setValue(dm.MbzQrCui->value());
-            dm.MkfVs->setValue(dm.MbzQrVs->value());
-            dm.MkfCa->setValue(dm.MbzQrCa->value());
-            dm.MkfDv->setValue(dm.MbzQrD3->value());
-            dm.MkfDs->setValue(dm.MbzQrD1->value());
-            dm.MkfKb->setValue(dm.MbzQrKb->value());
-            dm.MkfKbi->setValue(dm.MbzQrKbi->value());
-            dm.MkfSs->setValue(dm.MbzQrSs->value());
-            dm.MkfUpp->setValue(dm.MbzQrUpp->value());
-            dm.MkfM->setValue(dm.MbzQrMi->value());
-            dm.Mkf.post();
-        } catch (const db::DbError &e) {
-            throw db::DbError(e.code(), QStringLiteral("Platbu „%1“ nelze zapsat: %2").arg(paymentName(dm), e.message()));
-        } catch (const db::Abort &) {
-            throw db::DbError(db::ErrGeneral, QStringLiteral("Platbu „%1“ nelze zapsat.").arg(paymentName(dm)));
-        }
-    }
+    const QVariant collection = dm.ModfIk->value(), payment = dm.ModfUh->value();
+    const QVariant order = transfer ? dm.PmdfCislo->value() : QVariant();
+    const int count = int(payments.size());
+    named([&] {
+        dm.Mban.appendRows(count, [&](int i) {
+            current = size_t(i);
+            const RunPayment &p = payments[current];
+            dm.MbanCu1->setValue(p.cui);
+            dm.MbanCu2->setValue(p.cu);
+            dm.MbanKod->setValue(p.kb);
+            dm.MbanSs->setAsString(p.ss10);
+            dm.MbanVs->setAsString(p.vs10);
+            dm.MbanKs->setValue(p.ks);
+            dm.MbanCa->setValue(p.ca);
+            dm.MbanDs->setValue(p.d1);
+            dm.MbanTp->setValue(p.ik ? collection : payment);
+            dm.MbanKodi->setValue(p.kbi);
+            if (payerData) dm.MbanUpp->setValue(p.upp);
+            if (transfer) dm.MbanCislo->setValue(order);
+        });
+    });
+    named([&] {
+        dm.Mkf.appendRows(count, [&](int i) {
+            current = size_t(i);
+            const RunPayment &p = payments[current];
+            dm.MkfNa->setValue(p.na);
+            dm.MkfCu2->setValue(p.cu);
+            dm.MkfCu1->setValue(p.cui);
+            dm.MkfVs->setValue(p.vs);
+            dm.MkfCa->setValue(p.ca);
+            dm.MkfDv->setValue(p.d3);
+            dm.MkfDs->setValue(p.d1);
+            dm.MkfKb->setValue(p.kb);
+            dm.MkfKbi->setValue(p.kbi);
+            dm.MkfSs->setValue(p.ss);
+            dm.MkfUpp->setValue(p.upp);
+            dm.MkfM->setValue(p.mi);
+        });
+    });
     dm.Mban.close();
 }
 
+// A stored value of one column as reading it into a field and writing that field into another
+// table stores it (what Table::batchAppend does row by row), as an SQL expression.
+QString copiedValue(const QString &table, const QString &column, const db::FieldDef &def)
+{
+    const QString c = db::quoteIdent(table) + QLatin1Char('.') + db::quoteIdent(column);
+    switch (def.type) {
+    case db::FieldType::Text:
+    case db::FieldType::Memo: return QStringLiteral("NULLIF(CAST(%1 AS TEXT), '')").arg(c);
+    case db::FieldType::Small:
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc: return QStringLiteral("CAST(%1 AS INTEGER)").arg(c);
+    case db::FieldType::Float:
+        return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN NULL WHEN 'real' THEN CAST(round(%1) AS INTEGER) ELSE CAST(%1 AS INTEGER) END")
+            .arg(c);
+    case db::FieldType::Date: return QStringLiteral("CASE WHEN date(%1) IS %1 THEN %1 END").arg(c);
+    case db::FieldType::Boolean: return QStringLiteral("CASE WHEN CAST(%1 AS INTEGER) <> 0 THEN 1 ELSE 0 END").arg(c);
+    }
+    return c;
+}
+
+// "INSERT INTO to (...) SELECT ... FROM from": every column of the target but its automatic
+// number, taken by name from the source, as batchAppend matches them.
+QString copySql(const db::Table &to, const db::Table &from)
+{
+    const db::TableDef target = db::readTableSchema(to.filePath(), to.sqlTableName());
+    const db::TableDef source = db::readTableSchema(from.filePath(), from.sqlTableName());
+    QStringList columns, values;
+    for (const db::FieldDef &col : target.fields) {
+        if (col.type == db::FieldType::AutoInc || !source.field(col.name)) continue;
+        const db::FieldDef *def = to.definition().field(col.name);
+        if (!def || def->type != col.type) def = &col;
+        QString value = copiedValue(from.sqlTableName(), col.name, *source.field(col.name));
+        if ((col.type == db::FieldType::Text || col.type == db::FieldType::Memo) && def->type == db::FieldType::Text)
+            value = QStringLiteral("NULLIF(substr(%1, 1, %2), '')").arg(value).arg(def->effectiveSize());
+        columns << db::quoteIdent(col.name);
+        values << value;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+        .arg(db::quoteIdent(to.sqlTableName()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             db::quoteIdent(from.sqlTableName()));
+}
+
 // Steps 4 and 5: the run's payments rewritten as templates for their next use, and put back.
-void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAccount)
+// Written by statements over the files of the closing's transaction (the templates table has no
+// rules of its own; the payments are put back without events, as a batch append would).
+void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAccount, const std::vector<qint64> &runRows)
 {
     db::Table &mbp = dm.Mbp;
     mbp.close();
     mbp.emptyTable();
-    mbp.batchAppend(dm.MbzQr);
-    mbp.open();
-    for (mbp.first(); !mbp.eof(); mbp.next()) {
-        mbp.edit();
-        if (!dm.MbpCab->asBoolean()) dm.MbpCa->setAsFloat(0);
-        if (!dm.MbpVsb->asBoolean()) dm.MbpVs->clear();
-        dm.MbpD1->clear();
-        dm.MbpD3->clear();
-        if (dm.MbpSpl->asInteger() > 0) dm.MbpO1->setAsString(QStringLiteral("T"));
-        mbp.post();
+    auto conn = db::FileConnection::get(mbp.filePath());
+    // The run's rows in the run's order: the row ids as a list the statement walks.
+    QByteArray ids = "[";
+    for (size_t i = 0; i < runRows.size(); ++i) {
+        if (i) ids += ',';
+        ids += QByteArray::number(runRows[i]);
     }
+    ids += ']';
+    conn->exec(copySql(mbp, dm.Mbz) + QStringLiteral(" JOIN json_each(?) AS run ON %1.rowid = run.value ORDER BY run.key")
+                                          .arg(db::quoteIdent(dm.Mbz.sqlTableName())),
+               {QString::fromLatin1(ids)});
+    conn->exec(QStringLiteral("UPDATE %1 SET Ca = CASE WHEN Cab = 1 THEN Ca ELSE 0 END, Vs = CASE WHEN Vsb = 1 THEN Vs END, D1 = NULL,"
+                              " D3 = NULL, O1 = CASE WHEN Spl > 0 THEN 'T' ELSE O1 END")
+                   .arg(db::quoteIdent(mbp.sqlTableName())));
     db::Query &q = dm.PrevodQr;
     auto run = [&q](const QString &sql, const QVariantMap &params = {}) {
         q.close();
@@ -143,8 +267,7 @@ void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAcco
     run(QStringLiteral("Delete From Mbz where D3 = :dz and Pc = :pc and O5 = False"),
         {{QStringLiteral("dz"), runDate}, {QStringLiteral("pc"), runAccount}});
     run(QStringLiteral("Delete From Mbp where O4 = True"));
-    mbp.refresh();
-    dm.Mbz.batchAppend(mbp);
+    conn->exec(copySql(dm.Mbz, mbp) + QStringLiteral(" ORDER BY rowid"));
     run(QStringLiteral("Update Mbz set O5 = False"));
 }
 
@@ -205,9 +328,13 @@ int Zrusit1(data::TDM1 &dm, const ClosingOptions &options)
                 count = dm.MbzQr.recordCount();
                 // 2. and 3.
                 if (options.writeObligations) markObligations(dm, runDate, runAccount);
-                if (options.writeBooks) writeBooks(dm, options.printedNode);
+                std::vector<qint64> runRows;
+                runRows.reserve(size_t(count));
+                if (options.writeBooks) writeBooks(dm, options.printedNode, runRows);
+                else
+                    for (dm.MbzQr.first(); !dm.MbzQr.eof(); dm.MbzQr.next()) runRows.push_back(dm.MbzQr.rowId());
                 // 4. and 5.
-                replaceRun(dm, runDate, runAccount);
+                replaceRun(dm, runDate, runAccount, runRows);
                 // 6.
                 dm.Mtt.edit();
                 if (!dm.MttKod->asString().trimmed().isEmpty() && options.faxAutoPicture) dm.MttObr->setAsBoolean(false);

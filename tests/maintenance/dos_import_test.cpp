@@ -281,6 +281,47 @@ TEST(DosLines, NoDateDefaultsAmountsAndLongLines)
     }
 }
 
+// The shapes a number, a whole number and a date of the fixed columns may have, and the ones
+// refused (the amount Ca and the date Dv of the book of orders, the number Czak of contracts).
+TEST(DosLines, NumbersAndDatesOfEveryAcceptedShape)
+{
+    const auto &layouts = maintenance::dosLayouts();
+    const QDate today(2026, 3, 10);
+    auto read = [&](const maintenance::DosLayout &layout, int at, const char *value) {
+        QByteArray line(maintenance::dosRecordWidth(layout), 'A');
+        const QByteArray v(value);
+        line.replace(at, v.size(), v);
+        return maintenance::parseDosFile(layout, line + "\r\n", today);
+    };
+    const struct {
+        const char *value;
+        bool accepted;
+    } amounts[] = {{"1234.50       ", true}, {"-12.05        ", true}, {"+7            ", true}, {"  .5          ", true},
+                   {"5.            ", true}, {"007           ", true}, {".             ", false}, {"-             ", false},
+                   {"1.2.3         ", false}, {"12,50         ", false}, {"1e5           ", false}, {"- 5           ", false}};
+    for (const auto &a : amounts) {
+        QByteArray line(245, ' ');
+        line.replace(96, 14, a.value);
+        if (a.accepted) EXPECT_EQ(maintenance::parseDosFile(layouts[2], line, today)[0].values[4].toString(), QString::fromLatin1(a.value).trimmed()) << a.value;
+        else EXPECT_THROW(maintenance::parseDosFile(layouts[2], line, today), maintenance::DosImportError) << a.value;
+    }
+    const struct {
+        const char *value;
+        QDate date;   // invalid: refused
+    } dates[] = {{"15.03.1999", {1999, 3, 15}}, {"5.3.1999  ", {1999, 3, 5}}, {"05.03.99  ", {1999, 3, 5}}, {"15.03.199 ", {}},
+                 {"15-03-1999", {}},            {"115.3.1999", {}},           {"1.1.      ", {}}};
+    for (const auto &d : dates) {
+        QByteArray line(245, ' ');
+        line.replace(110, 10, QByteArray(d.value).left(10));
+        if (d.date.isValid()) EXPECT_EQ(maintenance::parseDosFile(layouts[2], line, today)[0].values[5].toDate(), d.date) << d.value;
+        else EXPECT_THROW(maintenance::parseDosFile(layouts[2], line, today), maintenance::DosImportError) << d.value;
+    }
+    for (const auto &[value, accepted] : {std::pair{"  12", true}, {"-3  ", true}, {"+4  ", true}, {"1.0 ", false}, {"- 1 ", false}, {"x   ", false}}) {
+        if (accepted) EXPECT_EQ(read(layouts[0], 0, value)[0].values[0].toString(), QString::fromLatin1(value).trimmed()) << value;
+        else EXPECT_THROW(read(layouts[0], 0, value), maintenance::DosImportError) << value;
+    }
+}
+
 // A file with more records than its layout can have is refused at the first record too many,
 // however the file came to be read.
 TEST(DosLines, MoreRecordsThanALayoutCanHaveAreRefused)

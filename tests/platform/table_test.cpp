@@ -3,11 +3,13 @@
 #include "platform/db/collation.h"
 #include "platform/db/connection.h"
 #include "platform/db/formats.h"
+#include "platform/db/sql_dialect.h"
 
 #include <QFile>
 #include <cmath>
 #include <csignal>
 #include <map>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -461,6 +463,84 @@ TEST(Formats, StoredDatesAndAmountsReadFast)
     const std::pair<double, double> rounded[] = {{12.345, 12.35}, {-12.345, -12.35}, {1.005, 1.01}, {2.675, 2.68}, {0.004, 0}};
     for (const auto &[v, r] : rounded) EXPECT_EQ(db::roundDecimal(v, 2), r) << v;
     EXPECT_FALSE(std::signbit(db::roundDecimal(-0.0, 2)));
+}
+
+// Plain decimal numbers are read exactly as Qt reads them, stored dates written as Qt writes them.
+TEST(Formats, PlainNumbersAndStoredDatesAsQtHasThem)
+{
+    QStringList texts{"0",       "-0",        "007",    "12,05",  "-12.05", "0.1",  "1234567.89", "999999999999.99", "123456789012345",
+                      "1234567890123456", "0.000000000000001", "5.", ",5", ".5", "-", "", " 1,5", "1 000,5", "1e3", "+2", "1,2,3", "-,5"};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 2000; ++i)
+        texts << QStringLiteral("%1%2.%3").arg(i % 3 ? "" : "-").arg(rng() % 10000000000ULL).arg(rng() % 1000, int(rng() % 4) + 1, 10, QLatin1Char('0'));
+    for (const QString &t : texts) {
+        QString qt = t.trimmed();
+        qt.replace(QLatin1Char(','), QLatin1Char('.'));
+        qt.remove(QLatin1Char(' '));
+        bool qtOk = false, ok = false;
+        const double expected = qt.isEmpty() ? 0 : qt.toDouble(&qtOk);
+        const double v = db::parseFloat(t, &ok);
+        EXPECT_EQ(ok, qtOk) << t.toStdString();
+        if (qtOk) {
+            EXPECT_EQ(v, expected) << t.toStdString();
+            EXPECT_EQ(std::signbit(v), std::signbit(expected)) << t.toStdString();
+        }
+    }
+    const db::FieldDef date = db::dateField(QStringLiteral("D"));
+    for (const QDate &d : {QDate(2026, 12, 14), QDate(1, 1, 1), QDate(999, 9, 30), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1)})
+        EXPECT_EQ(db::toStorage(date, d), QVariant(d.toString(Qt::ISODate))) << d.toString().toStdString();
+    EXPECT_FALSE(db::toStorage(date, QDate()).isValid());
+}
+
+// Many new rows in one go: each through the table's rules as append and post run them, all placed
+// in the current order at once; a row that fails stops the batch with the rows before it written.
+TEST_F(EngineTest, AppendRowsRunsTheRulesOfEveryRowAndPlacesThemInTheOrder)
+{
+    QStringList log;
+    pay.onNewRecord = [&](db::Dataset &d) {
+        log << QStringLiteral("new");
+        d.fieldByName(QStringLiteral("Ca")).setAsFloat(1);
+    };
+    pay.beforePost = [&](db::Dataset &d) {
+        log << QStringLiteral("beforePost ") + d.fieldByName(QStringLiteral("Na")).asString();
+        if (d.fieldByName(QStringLiteral("Na")).asString() == QStringLiteral("zakázáno")) throw db::Abort();
+        if (d.fieldByName(QStringLiteral("D1")).isNull()) d.fieldByName(QStringLiteral("D1")).setAsDate(QDate(2026, 1, 2));
+    };
+    int afterPosts = 0;
+    pay.afterPost = [&](db::Dataset &) { ++afterPosts; };
+    pay.open();
+    addPay(QStringLiteral("Hora"), 1, 5);
+    addPay(QStringLiteral("Adam"), 1, 5);
+    pay.setIndexName(QStringLiteral("Na"));
+    log.clear();
+    afterPosts = 0;
+    const QStringList added{QStringLiteral("Čech"), QStringLiteral("beta"), QStringLiteral("Zub")};
+    EXPECT_EQ(pay.appendRows(3, [&](int i) {
+                  pay.fieldByName(QStringLiteral("Na")).setAsString(added[i]);
+                  pay.fieldByName(QStringLiteral("Pc")).setAsInteger(2);
+                  if (i == 1) pay.fieldByName(QStringLiteral("Ca")).setAsString(QStringLiteral("7,25"));
+              }),
+              3);
+    EXPECT_EQ(log, (QStringList{"new", "beforePost Čech", "new", "beforePost beta", "new", "beforePost Zub"}));
+    EXPECT_EQ(afterPosts, 1);
+    EXPECT_EQ(pay.state(), db::DatasetState::Browse);
+    EXPECT_EQ(pay.fieldByName(QStringLiteral("Na")).asString(), QStringLiteral("Zub"));   // on the last row
+    EXPECT_EQ(names(pay), (QStringList{"Adam", "beta", "Čech", "Hora", "Zub"}));
+    ASSERT_TRUE(pay.locate(QStringLiteral("Na"), QStringLiteral("beta")));
+    EXPECT_EQ(pay.fieldByName(QStringLiteral("ID")).asInteger(), 4);
+    EXPECT_DOUBLE_EQ(pay.fieldByName(QStringLiteral("Ca")).asFloat(), 7.25);
+    EXPECT_EQ(pay.fieldByName(QStringLiteral("D1")).asDate(), QDate(2026, 1, 2));
+    pay.refresh();   // the key set as the file has it
+    EXPECT_EQ(names(pay), (QStringList{"Adam", "beta", "Čech", "Hora", "Zub"}));
+
+    log.clear();
+    EXPECT_THROW(pay.appendRows(3, [&](int i) {
+                     pay.fieldByName(QStringLiteral("Na")).setAsString(i == 1 ? QStringLiteral("zakázáno") : QStringLiteral("Eva %1").arg(i));
+                 }),
+                 db::Abort);
+    EXPECT_EQ(pay.state(), db::DatasetState::Browse);
+    EXPECT_EQ(names(pay), (QStringList{"Adam", "beta", "Čech", "Eva 0", "Hora", "Zub"}));
+    EXPECT_EQ(pay.appendRows(0, [](int) {}), 0);
 }
 
 // Reading every row with one statement: each visible row once, in the file's order, with its

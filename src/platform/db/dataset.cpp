@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <sqlite3.h>
 
@@ -1483,6 +1484,130 @@ int Table::batchAppend(Dataset &source)
         notifyDataChanged();
     }
     return count;
+}
+
+int Table::appendRows(int count, const std::function<void(int row)> &fill)
+{
+    if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
+    if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(objectName()));
+    checkBrowseMode();
+    if (count <= 0) return 0;
+    // The statement of a new row: every stored field, an automatic number only when one was set.
+    Field *const autoInc = autoIncField();
+    QString sqlWith, sqlWithout;
+    {
+        QStringList cols, marks, colsAll, marksAll;
+        for (Field *f : m_storedFields) {
+            colsAll << quoteIdent(f->fieldName());
+            marksAll << QStringLiteral("?");
+            if (f == autoInc) continue;
+            cols << quoteIdent(f->fieldName());
+            marks << QStringLiteral("?");
+        }
+        auto insertSql = [this](const QStringList &c, const QStringList &m) {
+            return c.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedTable)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(m_quotedTable, c.join(QStringLiteral(", ")), m.join(QStringLiteral(", ")));
+        };
+        sqlWithout = insertSql(cols, marks);
+        sqlWith = insertSql(colsAll, marksAll);
+    }
+    struct Placed {
+        qint64 rowId;
+        quint32 offset, length;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(size_t(count));
+    std::vector<char> arena;
+    const int savedCurrent = m_current;
+    qint64 lastRowId = 0;
+    int written = 0;
+    disableControls();
+    // Whatever happens, the rows written so far take their places in the key set at once and
+    // the table is back in browse mode.
+    auto finish = [&]() {
+        m_state = DatasetState::Browse;
+        m_modified = false;
+        if (!placed.empty()) {
+            const quint32 base = quint32(m_keyArena.size());
+            m_keyArena.insert(m_keyArena.end(), arena.begin(), arena.end());
+            auto keyLess = [this](const KeyEntry &a, const KeyEntry &b) {
+                return compareBytes(m_keyArena.data() + a.offset, a.length, m_keyArena.data() + b.offset, b.length) < 0;
+            };
+            std::vector<KeyEntry> added;
+            added.reserve(placed.size());
+            for (const Placed &p : placed) added.push_back({p.rowId, base + p.offset, p.length});
+            if (!std::is_sorted(added.begin(), added.end(), keyLess)) std::sort(added.begin(), added.end(), keyLess);
+            std::vector<KeyEntry> merged;
+            merged.reserve(m_keys.size() + added.size());
+            std::merge(m_keys.begin(), m_keys.end(), added.begin(), added.end(), std::back_inserter(merged), keyLess);
+            m_keys.swap(merged);
+        }
+        invalidateLookupCache();
+        const int at = lastRowId ? findEntry(lastRowId) : -1;
+        m_current = -1;
+        try {
+            moveToIndex(at >= 0 ? at : std::min(savedCurrent, int(m_keys.size()) - 1));
+        } catch (...) {
+            enableControls();
+            throw;
+        }
+        enableControls();
+    };
+    try {
+        for (int row = 0; row < count; ++row) {
+            // As append: a new record with the new-record rule.
+            if (beforeInsert) beforeInsert(*this);
+            clearBuffer();
+            m_currentRowId = 0;
+            m_state = DatasetState::Insert;
+            applyMasterValues();
+            recomputeDerived();
+            if (onNewRecord) onNewRecord(*this);
+            m_modified = false;
+            if (afterInsert) afterInsert(*this);
+            fill(row);
+            // As post: the save rule, then the row written.
+            if (beforePost) beforePost(*this);
+            try {
+                const bool withNumber = autoInc && !autoInc->isNull();
+                const QString &sql = withNumber ? sqlWith : sqlWithout;
+                sqlite3_stmt *st = m_conn->prepare(sql);
+                StmtGuard g(st);
+                int column = 0;
+                for (Field *f : m_storedFields)
+                    if (withNumber || f != autoInc) FileConnection::bind(st, ++column, toStorage(f->def(), f->value()));
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_DONE) m_conn->fail(rc, sql);
+            } catch (const DbError &e) {
+                PostErrorAction action = PostErrorAction::Fail;
+                if (onPostError) onPostError(*this, e, action);
+                if (action == PostErrorAction::Abort) throw Abort();
+                throw;
+            }
+            m_currentRowId = sqlite3_last_insert_rowid(m_conn->handle());
+            if (autoInc && autoInc->isNull()) autoInc->setRaw(QVariant(m_currentRowId));
+            ++written;
+            if (rowVisible(m_currentRowId)) {
+                const QByteArray key = keyOfBuffer();
+                placed.push_back({m_currentRowId, quint32(arena.size()), quint32(key.size())});
+                arena.insert(arena.end(), key.constData(), key.constData() + key.size());
+                lastRowId = m_currentRowId;
+            }
+        }
+    } catch (...) {
+        // The row's own error is the one that counts, not one of rereading the table after it.
+        try {
+            finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    finish();
+    notifyStateChanged();
+    if (afterPost) afterPost(*this);
+    notifyDataChanged();
+    return written;
 }
 
 int Table::rebuildIndexes()

@@ -302,6 +302,14 @@ public:
     // Appends every row of the source (in its order) to this table, fields matched by name,
     // new automatic numbers; no events run. Returns the number of rows appended.
     int batchAppend(Dataset &source);
+    // Appends count new rows as append, filling and post would, row by row through the table's
+    // rules (beforeInsert, the new-record rule, the values fill(row) sets, the save rule and the
+    // post-error handler), but writes them with one reused statement and places them in the key
+    // set together at the end; afterPost and the notices run once for the whole batch (afterInsert
+    // for every row). The table ends on the last row. A row that fails stops the batch with its
+    // error, the rows before it written (the caller's transaction undoes them). Returns the number
+    // of rows written.
+    int appendRows(int count, const std::function<void(int row)> &fill);
     // Drops and rebuilds the table's indexes and their descriptor files. Needs exclusive use
     // of the folder. Returns 0, or ErrNotExclusive when another program has the folder open.
     int rebuildIndexes();

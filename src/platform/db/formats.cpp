@@ -133,6 +133,36 @@ QString formatFloat(double value, const QString &format)
 
 double parseFloat(const QString &input, bool *ok)
 {
+    // The common plain form, "-123.45" or "123,45" with at most 15 digits: the digits as a whole
+    // number divided by a power of ten, both exact in a double, so the one division gives the
+    // nearest double as reading the text does.
+    {
+        static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const qsizetype n = input.size();
+        qsizetype i = 0;
+        const bool negative = n > 0 && input[0] == QLatin1Char('-');
+        if (negative) ++i;
+        qint64 digits = 0;
+        int count = 0, decimals = -1;
+        bool plain = i < n;
+        for (; i < n && plain; ++i) {
+            const char16_t c = input[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                digits = digits * 10 + (c - u'0');
+                ++count;
+                if (decimals >= 0) ++decimals;
+            } else if ((c == u'.' || c == u',') && decimals < 0 && count > 0) {
+                decimals = 0;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && count > 0 && count <= 15 && decimals != 0) {
+            const double v = double(digits) / powers[decimals < 0 ? 0 : decimals];
+            if (ok) *ok = true;
+            return negative ? -v : v;
+        }
+    }
     QString text = input.trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     text.remove(QChar(0xA0));

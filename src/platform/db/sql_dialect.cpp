@@ -276,7 +276,15 @@ QVariant toStorage(const FieldDef &def, const QVariant &value)
         return QVariant(toHundredths(value.toDouble()));
     case FieldType::Date: {
         const QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : parseDate(value.toString());
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+        if (!d.isValid()) return QVariant();
+        // "yyyy-mm-dd" written digit by digit (a year outside 1..9999 as Qt writes it).
+        const int y = d.year(), m = d.month(), day = d.day();
+        if (y < 1 || y > 9999) return QVariant(d.toString(Qt::ISODate));
+        const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                                   char16_t(u'0' + y % 10),   u'-',
+                                   char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10), u'-',
+                                   char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+        return QVariant(QString(reinterpret_cast<const QChar *>(text), 10));
     }
     case FieldType::Boolean:
         return QVariant(qint64(value.toBool() ? 1 : 0));

@@ -27,7 +27,7 @@ QString unreadableText(int rc, const QString &path, sqlite3 *handle)
 
 } // namespace
 
-QString tableFileProblem(const QString &path)
+QString tableFileProblem(const QString &path, bool indexesRebuilt)
 {
     sqlite3 *handle = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
@@ -48,7 +48,7 @@ QString tableFileProblem(const QString &path)
             return rc == SQLITE_OK;
         };
         QString result;
-        if (!single("PRAGMA integrity_check", &result)) {
+        if (!single(indexesRebuilt ? "PRAGMA quick_check" : "PRAGMA integrity_check", &result)) {
             problem = unreadableText(rc, path, handle);
         } else if (result != QLatin1String("ok")) {
             // The engine lists what it found in its own words, of use to nobody who reads this.

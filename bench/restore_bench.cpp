@@ -1,0 +1,211 @@
+// Restoring a data set of about 20 MB and of about 100 MB from its backup (payees, the book of
+// orders, obligations, suppliers, the queue and transferred orders in proportion; the archive
+// holds the 48 files of the data-file list, deflated).
+//
+// BM_RestoreCommand runs `Orvidan restore` as a separate process (process start, the registry,
+// the data set's lock, the archive checked and extracted beside the data set, every table file
+// checked, the files swapped in with their journal, the data set opened again) and, alternately
+// with it, its raw floor: "unzip -o" of the same archive into a folder of the same disk (the
+// same 48 files extracted, byte for byte what the restore puts in place, which the first pair
+// checks). Medians of cpu and wall time of both, and the ratios. Budget: cpu_ratio within 1.5.
+#include "bench_fill.h"
+#include "process_bench.h"
+
+#include "data/data_files.h"
+#include "data/dataset_registry.h"
+#include "platform/zip/zip_archive.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir *g_temp = nullptr;
+QString g_root;
+std::map<int, QString> g_folders;   // megabytes -> data-set folder
+struct RemoveDataSets {
+    ~RemoveDataSets() { delete g_temp; }
+} g_removeDataSets;
+
+QString word(std::mt19937 &rng, int length)
+{
+    static const QString letters = QStringLiteral("abcdeéěfghiíjklmnňoópqrřsštťuúůvwxyýzž      ");
+    QString w;
+    for (int i = 0; i < length; ++i) w += letters.at(int(rng() % letters.size()));
+    return w;
+}
+
+QString account(std::mt19937 &rng) { return QStringLiteral("%1-%2").arg(rng() % 999).arg(rng() % 9999999999LL); }
+
+// The data root with both data sets, made once.
+void makeRoot()
+{
+    if (!g_root.isEmpty()) return;
+    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
+    if (keep.isEmpty()) {
+        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
+        g_root = g_temp->path();
+    } else {
+        g_root = QDir(keep).absolutePath();
+        QDir().mkpath(g_root);
+    }
+    data::DatasetRegistry registry(g_root);
+    registry.ensure();
+    for (const int megabytes : {20, 100}) {
+        const QString name = QStringLiteral("Obnova %1 MB").arg(megabytes);
+        // A kept folder made by an earlier run is used as it is.
+        for (const data::DataSetEntry &e : registry.list())
+            if (e.nazev.trimmed() == name) g_folders[megabytes] = e.adresar.trimmed();
+        if (g_folders.count(megabytes)) continue;
+        const QString folder = registry.createDataSet(name);
+        g_folders[megabytes] = folder;
+        const QString path = QDir(g_root).filePath(folder);
+        const int k = megabytes * 3 / 2;   // rows per megabyte of files, roughly
+        std::mt19937 rng(uint(7 + megabytes));
+        auto date = [&rng](int year, int span) { return QDate(year, 1, 1).addDays(int(rng() % uint(span))).toString(Qt::ISODate); };
+        bench::fill(path, QStringLiteral("Mbzp"), 5, QStringLiteral("Pc,Na,Ba,Cu,Kb,P"), [&](int i) {
+            return QVariantList{i + 1, word(rng, 20), word(rng, 15), account(rng), QStringLiteral("0100"), 0};
+        });
+        bench::fill(path, QStringLiteral("Mbz"), 480 * k, QStringLiteral("Na,Ba,Cu,Kb,Vs,O1,Ca,D1,D3,Pc,Upp"), [&](int) {
+            return QVariantList{word(rng, 30), word(rng, 15), account(rng), QStringLiteral("0800"), QString::number(rng() % 9999999999LL),
+                                QStringLiteral("F"), qint64(rng() % 100000000), date(2030, 365), date(2030, 365), 1, word(rng, 20)};
+        });
+        bench::fill(path, QStringLiteral("Mkf"), 2000 * k, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,Kbi,Ss,Upp,M"), [&](int) {
+            return QVariantList{word(rng, 30), account(rng), QStringLiteral("19-123457"), QString::number(rng() % 9999999999LL),
+                                qint64(rng() % 100000000), date(2020, 3650), date(2020, 3650), QStringLiteral("0800"),
+                                QStringLiteral("0100"), QString::number(rng() % 999999), word(rng, 25), QStringLiteral("Kč")};
+        });
+        bench::fill(path, QStringLiteral("Mkd"), 300 * k, QStringLiteral("Pcc,Vs,Na,Ca,Caz,Ca1,Dp,Poz,Dss,Do1,D1,D3,Pc,Cu,Kb,Neh"),
+                    [&](int i) {
+                        const qint64 ca = 100 + rng() % 10000000;
+                        return QVariantList{i + 1, QString::number(rng() % 99999999), word(rng, 30), ca, ca, 0, date(2024, 700),
+                                            word(rng, 40), date(2024, 700), date(2024, 700), date(2024, 700), date(2024, 700), 1,
+                                            account(rng), QStringLiteral("0300"), QStringLiteral("N")};
+                    });
+        bench::fill(path, QStringLiteral("Maz"), 40 * k, QStringLiteral("Na,Ico,Ul,Mi,Psc,Pp,Cu,Kb"), [&](int i) {
+            return QVariantList{QStringLiteral("%1 %2").arg(word(rng, 25)).arg(i), QString::number(10000000 + rng() % 89999999),
+                                word(rng, 20), word(rng, 15), QStringLiteral("11000"), word(rng, 80), account(rng), QStringLiteral("0300")};
+        });
+        bench::fill(path, QStringLiteral("Mban"), 100 * k, QStringLiteral("Cu1,Cu2,Kod,Vs,Ca,Ds,Tp,Kodi,Upp"), [&](int) {
+            return QVariantList{QStringLiteral("19-123457"), account(rng), QStringLiteral("0800"), QString::number(rng() % 9999999999LL),
+                                qint64(rng() % 10000000), date(2030, 60), QStringLiteral("1"), QStringLiteral("0100"), word(rng, 30)};
+        });
+        bench::fill(path, QStringLiteral("Pmdf"), 20 * k, QStringLiteral("Cislo,Cu1,Kodi,Cu2,Kod,Vs,Ca,D1,D3,Tpr"), [&](int i) {
+            return QVariantList{i + 1, QStringLiteral("19-123457"), QStringLiteral("0100"), account(rng), QStringLiteral("0800"),
+                                QString::number(rng() % 999999999), qint64(rng() % 10000000), date(2029, 300), date(2029, 300),
+                                QStringLiteral("Příkaz k úhradě")};
+        });
+        bench::fill(path, QStringLiteral("Pbz"), 100 * k, QStringLiteral("Cislo,Na,Ba,Cu,Kb,Vs,Ca,D1,D3,Cui,Upp"), [&](int i) {
+            return QVariantList{i / 5 + 1, word(rng, 30), word(rng, 15), account(rng), QStringLiteral("0800"),
+                                QString::number(rng() % 9999999999LL), qint64(rng() % 10000000), date(2029, 300), date(2029, 300),
+                                QStringLiteral("19-123457"), word(rng, 20)};
+        });
+    }
+}
+
+QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
+
+qint64 dataSetBytes(int megabytes)
+{
+    qint64 bytes = 0;
+    for (const QString &f : data::dataFiles()) bytes += QFileInfo(QDir(dataSetPath(megabytes)).filePath(f)).size();
+    return bytes;
+}
+
+QString archivePath(int megabytes) { return QDir(g_root).filePath(QStringLiteral("obnova-%1.zip").arg(megabytes)); }
+
+// The archive of a data set, made once from its files.
+void makeArchive(int megabytes)
+{
+    if (QFileInfo::exists(archivePath(megabytes))) return;
+    archive::writeArchive(archivePath(megabytes), dataSetPath(megabytes), data::dataFiles());
+}
+
+// The rows of every table file of a data set, and which of the other files are there.
+QByteArray filesDigest(const QString &folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &name : data::dataFiles()) {
+        const QString file = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(file)) return {};
+        hash.addData(name.toUtf8());
+        if (!name.endsWith(QLatin1String(".DB"))) continue;
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(h);
+            return {};
+        }
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = "SELECT * FROM \"" + name.chopped(3).toUtf8() + "\" ORDER BY rowid";
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    hash.addData(QByteArray::number(sqlite3_column_type(st, c)));
+                    hash.addData(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                    hash.addData("\x1f");
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
+    return hash.result();
+}
+
+void BM_RestoreCommand(benchmark::State &state)
+{
+    makeRoot();
+    const int megabytes = int(state.range(0));
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        state.SkipWithError("unzip is not installed: no floor to compare with");
+        return;
+    }
+    makeArchive(megabytes);
+    const QString floorFolder = QDir(g_root).filePath(QStringLiteral("rozbaleno"));
+    bench::PairTimes times;
+    bool compared = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(floorFolder).removeRecursively();
+        QDir().mkpath(floorFolder);
+        state.ResumeTiming();
+        const bench::ProcessTime f =
+            bench::timedRun(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), archivePath(megabytes), QStringLiteral("-d"), floorFolder});
+        const bench::ProcessTime c =
+            bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), {QStringLiteral("restore"), QStringLiteral("--data-root"), g_root,
+                                                             QStringLiteral("--dataset"), g_folders.at(megabytes), QStringLiteral("--file"),
+                                                             archivePath(megabytes)});
+        if (f.cpuMs < 0 || c.cpuMs < 0) {
+            state.SkipWithError(f.cpuMs < 0 ? "unzip failed" : "Orvidan restore failed");
+            return;
+        }
+        if (!compared) {
+            // The restore puts the archived tables in place row for row (a backup of this data set
+            // has nothing for it to drop or mend).
+            if (filesDigest(floorFolder).isEmpty() || filesDigest(floorFolder) != filesDigest(dataSetPath(megabytes))) {
+                state.SkipWithError("the restored files differ from the extracted ones: the floor does not do the same work");
+                return;
+            }
+            compared = true;
+        }
+        times.add(c, f);
+        state.SetIterationTime(c.wallMs / 1000.0);
+    }
+    state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
+    state.counters["zipMB"] = double(QFileInfo(archivePath(megabytes)).size()) / 1e6;
+    times.report(state);
+}
+BENCHMARK(BM_RestoreCommand)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
