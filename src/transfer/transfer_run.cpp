@@ -707,11 +707,11 @@ bool TransferSession::produceStreamed(BankFormat format, AboNumbering &numbering
     QHash<SpoolKey, quint32> index;
     const size_t count = size_t(queue.recordCount());
     std::vector<qint64> ids;       // the rows read, in the order of the table's file
-    std::vector<quint32> places;   // each one's place in the queue's order
     std::vector<quint32> lineOf;   // each one's group, then its line's index in the file
     ids.reserve(count);
-    places.reserve(count);
     lineOf.reserve(count);
+    size_t first = 0;              // the first row in queue order
+    quint32 firstPlace = 0;
     std::vector<std::pair<int, data::CheckFinding>> found;
     std::vector<std::pair<int, QString>> refusals;
     bool ordered = true, spooled = true;
@@ -745,8 +745,11 @@ bool TransferSession::produceStreamed(BankFormat format, AboNumbering &numbering
         const QByteArray line = abo ? aboRowLine(r) : textLine(r, withoutSeparator);
         g.bytes += quint64(line.size()) + 1;
         spooled = spool.add(*it, line) && spooled;
+        if (ids.empty() || quint32(position) < firstPlace) {
+            first = ids.size();
+            firstPlace = quint32(position);
+        }
         ids.push_back(r.rowId);
-        places.push_back(quint32(position));
         lineOf.push_back(*it);
     });
     // The blocks in the order their first rows come in the queue.
@@ -792,11 +795,9 @@ bool TransferSession::produceStreamed(BankFormat format, AboNumbering &numbering
         }
     }
     if (!ids.empty()) {
-        const size_t first = size_t(std::min_element(places.begin(), places.end()) - places.begin());
         made.firstRowId = ids[first];
         made.firstLine = lineNumberValue(*m_dm.MbanRd, qint64(lineOf[first]) + 1);
     }
-    std::vector<quint32>().swap(places);
     made.rows = int(ids.size());
     made.lines = int(lines);
 
@@ -830,7 +831,7 @@ bool TransferSession::produceStreamed(BankFormat format, AboNumbering &numbering
         if (abo)
             for (const QByteArray &l : aboBlockEnd()) put(l);
     };
-    constexpr quint64 kHeldBytes = quint64(8) << 20;
+    constexpr quint64 kHeldBytes = quint64(4) << 20;
     size_t k = 0;
     while (k < order.size() && written) {
         size_t end = k + 1;

@@ -550,10 +550,11 @@ void Dataset::forEachRecord(const std::function<void(int position)> &visit, cons
     checkBrowseMode();
     // The visible rows by row id, each with its place in the order; the file is read in row id
     // order and every row that is not one of them (outside a range or the record filter) skipped.
-    std::vector<std::pair<qint64, int>> wanted;
-    wanted.reserve(m_keys.size());
-    for (size_t i = 0; i < m_keys.size(); ++i) wanted.emplace_back(m_keys[i].rowId, int(i));
-    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
+    // (Places into the key set, sorted by their row ids: a quarter of the memory of pairs.)
+    std::vector<quint32> wanted(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) wanted[i] = quint32(i);
+    auto byRowId = [this](quint32 a, quint32 b) { return m_keys[a].rowId < m_keys[b].rowId; };
+    if (!std::is_sorted(wanted.begin(), wanted.end(), byRowId)) std::sort(wanted.begin(), wanted.end(), byRowId);
     const qint64 keep = m_currentRowId;
     for (Field *f : only)
         if (!f || &f->dataset() != this || !f->isStored())
@@ -577,8 +578,8 @@ void Dataset::forEachRecord(const std::function<void(int position)> &visit, cons
         int rc = SQLITE_ROW;
         while (next != wanted.cend() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
             const qint64 rowId = sqlite3_column_int64(st, 0);
-            while (next != wanted.cend() && next->first < rowId) ++next; // deleted since the key set was read
-            if (next == wanted.cend() || next->first != rowId) continue;
+            while (next != wanted.cend() && m_keys[*next].rowId < rowId) ++next; // deleted since the key set was read
+            if (next == wanted.cend() || m_keys[*next].rowId != rowId) continue;
             for (size_t k = 0; k < read.size(); ++k) {
                 Field *f = read[k];
                 const int column = int(k) + 1;
@@ -598,7 +599,7 @@ void Dataset::forEachRecord(const std::function<void(int position)> &visit, cons
             }
             m_currentRowId = rowId;
             if (only.empty()) recomputeDerived();
-            visit(next->second);
+            visit(int(*next));
             ++next;
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(rc, sql);
