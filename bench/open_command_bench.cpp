@@ -1,13 +1,15 @@
 // Opening a large company from a headless command: 20,000 payees, 200,000 book-of-orders rows,
 // 50,000 obligations and an empty transfer queue.
 //
-// BM_CheckCommand runs `Orvidan check` as a separate process (process start, the registry, the
-// data set's lock, opening every table, the checks of payees, obligations, own accounts and the
-// queue) and, before each of its runs, the raw floor: one sqlite3 process that opens the same
-// files the command opens (the registry and the data set's tables), reads each one's schema and
-// counts the rows of the small tables. Both are timed from outside (cpu = user + system of the
-// finished process, and wall time); the medians of the runs and their ratios are the counters.
-// Budget: the command within 100 ms of cpu ("budget_ms"; "within_budget" is 1 when it is).
+// BM_Command/0 runs `Orvidan check` as a separate process (process start, the registry, the
+// data set's lock, opening every table, the checks of the 20,000 payees, the 50,000 obligations,
+// own accounts and the queue), BM_Command/1 `Orvidan export` of the empty queue (the opening
+// alone: every table opened, nothing written), and before each of their runs the raw floor: one
+// sqlite3 process that opens the same files the command opens (the registry and the data set's
+// tables), reads each one's schema and counts the rows of the small tables. Both are timed from
+// outside (cpu = user + system of the finished process, and wall time); the medians of the runs
+// and their ratios are the counters. Budget: opening within 100 ms of cpu ("budget_ms";
+// "within_budget" is 1 when the command's median is within it).
 //
 // With VELORAD_BENCH_KEEP=FOLDER the data root is made in FOLDER and kept there, for timing the
 // command with other tools (perf, strace).
@@ -112,13 +114,15 @@ bench::ProcessRun runFloor()
     return bench::runProcess(QStringLiteral("sqlite3"), args);
 }
 
-bench::ProcessRun runCheck()
+bench::ProcessRun runCommand(int which)
 {
-    return bench::runProcess(QStringLiteral(VELORAD_ORVIDAN),
-                             {QStringLiteral("check"), QStringLiteral("--data-root"), g_root, QStringLiteral("--dataset"), g_folder});
+    QStringList args{which == 0 ? QStringLiteral("check") : QStringLiteral("export"), QStringLiteral("--data-root"), g_root,
+                     QStringLiteral("--dataset"), g_folder};
+    if (which == 1) args << QStringLiteral("--file") << QDir(g_root).filePath(QStringLiteral("prazdna.kpc"));
+    return bench::runProcess(QStringLiteral(VELORAD_ORVIDAN), args);
 }
 
-void BM_CheckCommand(benchmark::State &state)
+void BM_Command(benchmark::State &state)
 {
     makeRoot();
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
@@ -128,10 +132,10 @@ void BM_CheckCommand(benchmark::State &state)
     std::vector<double> cpu, wall, floorCpu, floorWall, rss;
     for (auto _ : state) {
         const bench::ProcessRun f = runFloor();
-        const bench::ProcessRun c = runCheck();
+        const bench::ProcessRun c = runCommand(int(state.range(0)));
         // The check's findings (exit 3) are its normal work too.
         if (f.exitCode != 0 || (c.exitCode != 0 && c.exitCode != 3)) {
-            state.SkipWithError(f.exitCode != 0 ? "the sqlite3 floor failed" : "Orvidan check failed");
+            state.SkipWithError(f.exitCode != 0 ? "the sqlite3 floor failed" : "the command failed");
             return;
         }
         floorCpu.push_back(f.cpuMs);
@@ -152,9 +156,10 @@ void BM_CheckCommand(benchmark::State &state)
     state.counters["max_rss_MiB"] = bench::median(rss);
     state.counters["budget_ms"] = 100;
     state.counters["within_budget"] = cc < 100 ? 1 : 0;
+    state.SetLabel(state.range(0) == 0 ? "check" : "export of the empty queue");
 }
 
-BENCHMARK(BM_CheckCommand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_Command)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 } // namespace
 

@@ -210,13 +210,13 @@ END {
 }' && sqlite3 -batch "$1" "UPDATE Mban SET Rd = CASE WHEN ID <= 32767 THEN ID END, M1 = ID % 50 + 1"
 )";
 
-// Runs a program to its end; the wall time it took in ms, or -1 when it failed, and its peak
-// resident memory in MiB.
-double timedRun(const QString &program, const QStringList &args, double *maxRssMiB = nullptr)
+// Runs a program to its end; the wall time it took in ms, or -1 when it failed, and its cpu
+// time and peak resident memory.
+double timedRun(const QString &program, const QStringList &args, bench::ProcessRun *measured = nullptr)
 {
     const bench::ProcessRun run = bench::runProcess(program, args);
     if (run.exitCode != 0) return -1;
-    if (maxRssMiB) *maxRssMiB = run.maxRssMiB;
+    if (measured) *measured = run;
     return run.wallMs;
 }
 
@@ -226,23 +226,24 @@ bool haveTools()
            !QStandardPaths::findExecutable(QStringLiteral("awk")).isEmpty();
 }
 
-double runRawPipeline()
+double runRawPipeline(bench::ProcessRun *measured = nullptr)
 {
     const QString table = QDir(rootPath()).filePath(QStringLiteral("raw/Mban.DB"));
     QDir().mkpath(QFileInfo(table).absolutePath());
     if (!restore(table)) return -1;
     return timedRun(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(kRawPipeline), QStringLiteral("raw"), table,
-                                           QDir(rootPath()).filePath(QStringLiteral("raw/Banka.kpc"))});
+                                           QDir(rootPath()).filePath(QStringLiteral("raw/Banka.kpc"))},
+                    measured);
 }
 
-double runExportCommand(double *maxRssMiB)
+double runExportCommand(bench::ProcessRun *measured)
 {
     if (!restore(dataSetFile(QStringLiteral("Mban.DB")))) return -1;
     return timedRun(QStringLiteral(VELORAD_ORVIDAN),
                     {QStringLiteral("export"), QStringLiteral("--data-root"), rootPath(), QStringLiteral("--dataset"), g_folder,
                      QStringLiteral("--file"), QDir(rootPath()).filePath(QStringLiteral("Banka.kpc")),
                      QStringLiteral("--format"), QStringLiteral("abo")},
-                    maxRssMiB);
+                    measured);
 }
 
 void BM_RawPipeline(benchmark::State &state)
@@ -270,12 +271,14 @@ void BM_ExportCommand(benchmark::State &state)
         return;
     }
     double raw = 0, command = 0;
-    std::vector<double> rss;
+    std::vector<double> rss, cpu, rawCpu;
     for (auto _ : state) {
-        const double r = runRawPipeline();
-        double peak = 0;
-        const double c = runExportCommand(&peak);
-        rss.push_back(peak);
+        bench::ProcessRun rawRun, commandRun;
+        const double r = runRawPipeline(&rawRun);
+        const double c = runExportCommand(&commandRun);
+        rss.push_back(commandRun.maxRssMiB);
+        cpu.push_back(commandRun.cpuMs);
+        rawCpu.push_back(rawRun.cpuMs);
         if (r < 0 || c < 0) {
             state.SkipWithError(r < 0 ? "the raw pipeline failed" : "Orvidan export failed");
             break;
@@ -288,6 +291,9 @@ void BM_ExportCommand(benchmark::State &state)
         state.counters["raw_ms"] = raw / double(state.iterations());
         state.counters["ratio"] = command / raw;
         state.counters["max_rss_MiB"] = bench::median(rss);
+        state.counters["cpu_ms"] = bench::median(cpu);
+        state.counters["raw_cpu_ms"] = bench::median(rawCpu);
+        state.counters["cpu_ratio"] = bench::median(cpu) / bench::median(rawCpu);
     }
 }
 
