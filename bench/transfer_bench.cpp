@@ -6,8 +6,15 @@
 // the data set, the banks' checks, the ABO file, Rd/M1, the commit), and before each of its
 // iterations the raw floor of the same work: an sqlite3 select piped through awk that writes
 // the same ABO file, then one update statement numbering the rows (BM_RawPipeline on its own).
-// Its counter "ratio" is the command's time over the raw pipeline's, measured side by side.
-// Budget: ratio at most 3 (aim 2). The process rows need the sqlite3 command-line program and awk.
+// Its counter "ratio" is the command's time over the raw pipeline's, measured side by side, and
+// "max_rss_MiB" the command's peak resident memory (the median of its runs).
+// Budget: ratio at most 3 (aim 2), peak memory under 100 MiB at any queue length. The process
+// rows need the sqlite3 command-line program and awk.
+//
+// VELORAD_BENCH_ROWS=N fills the queue with N rows instead of 100,000 (1000000 for the memory
+// budget); VELORAD_BENCH_KEEP=FOLDER makes the data root in FOLDER and keeps it.
+#include "process_run.h"
+
 #include "data/banking_checks.h"
 #include "data/dataset_registry.h"
 #include "data/data_module.h"
@@ -19,9 +26,7 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,13 +34,20 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+int queueRows()
+{
+    const int rows = qEnvironmentVariableIntValue("VELORAD_BENCH_ROWS");
+    return rows > 0 ? rows : 100000;
+}
 
 QTemporaryDir *g_root = nullptr;
+QString g_rootPath;
 QString g_folder;
 QString g_pristine; // Mban.DB as filled
 
-QString dataSetFile(const QString &name) { return QDir(g_root->path()).filePath(g_folder + QLatin1Char('/') + name); }
+QString rootPath() { return g_rootPath; }
+
+QString dataSetFile(const QString &name) { return QDir(rootPath()).filePath(g_folder + QLatin1Char('/') + name); }
 
 // A number of `digits` digits (first one not 0) that passes the banks' modulo 11 check.
 QString accountNumber(std::mt19937 &rng, int digits)
@@ -57,11 +69,22 @@ QString accountNumber(std::mt19937 &rng, int digits)
 // A queue that passes the banks' checks, as a real one does.
 void makeDataSet()
 {
-    if (g_root) return;
-    g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-    data::DatasetRegistry registry(g_root->path());
+    if (!g_rootPath.isEmpty()) return;
+    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
+    if (keep.isEmpty()) {
+        g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
+        g_rootPath = g_root->path();
+    } else {
+        g_rootPath = QDir(keep).absolutePath();
+        QDir().mkpath(g_rootPath);
+    }
+    g_pristine = QDir(rootPath()).filePath(QStringLiteral("Mban.pristine"));
+    data::DatasetRegistry registry(rootPath());
     registry.ensure();
-    g_folder = registry.createDataSet(QStringLiteral("Banka"));
+    for (const data::DataSetEntry &e : registry.list())
+        if (e.nazev.trimmed() == QLatin1String("Banka")) g_folder = e.adresar.trimmed();
+    if (!g_folder.isEmpty() && QFileInfo::exists(g_pristine)) return; // a kept root made by an earlier run
+    if (g_folder.isEmpty()) g_folder = registry.createDataSet(QStringLiteral("Banka"));
     {
         auto conn = db::FileConnection::get(dataSetFile(QStringLiteral("Mban.DB")));
         db::Transaction tx(conn.get());
@@ -70,7 +93,8 @@ void makeDataSet()
         for (int i = 0; i < 5; ++i) own << QStringLiteral("19-") + accountNumber(rng, 8);
         const QString sql = QStringLiteral("INSERT INTO Mban (Cu1, Cu2, Kod, Ss, Vs, Ks, Ca, Ds, Tp, Kodi, Upp) "
                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < kRows; ++i) {
+        const int rows = queueRows();
+        for (int i = 0; i < rows; ++i) {
             const int group = int(rng() % 50);
             const QString payee = accountNumber(rng, 6 + 2 * int(rng() % 3));
             conn->exec(sql, {own.at(group % 5), rng() % 10 < 3 ? QStringLiteral("19-") + payee : payee, QStringLiteral("0800"),
@@ -81,7 +105,6 @@ void makeDataSet()
         }
         tx.commit();
     }
-    g_pristine = QDir(g_root->path()).filePath(QStringLiteral("Mban.pristine"));
     QFile::copy(dataSetFile(QStringLiteral("Mban.DB")), g_pristine);
 }
 
@@ -100,13 +123,13 @@ void runFormat(benchmark::State &state, transfer::BankFormat format)
     data::program().setToday(QDate(2029, 12, 1));
     data::TDM1 dm;
     data::installTableRules(dm);
-    if (!data::openDataSet(dm, g_root->path(), g_folder).complete) {
+    if (!data::openDataSet(dm, rootPath(), g_folder).complete) {
         state.SkipWithError("the data set did not open");
         return;
     }
     transfer::openQueue(dm);
-    transfer::TransferSession session(dm, g_root->path());
-    const QString file = QDir(g_root->path()).filePath(QStringLiteral("Banka.out"));
+    transfer::TransferSession session(dm, rootPath());
+    const QString file = QDir(rootPath()).filePath(QStringLiteral("Banka.out"));
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,7 +156,7 @@ void runEngine(benchmark::State &state, bool post)
     data::program().setToday(QDate(2029, 12, 1));
     data::TDM1 dm;
     data::installTableRules(dm);
-    if (!data::openDataSet(dm, g_root->path(), g_folder).complete) {
+    if (!data::openDataSet(dm, rootPath(), g_folder).complete) {
         state.SkipWithError("the data set did not open");
         return;
     }
@@ -187,17 +210,14 @@ END {
 }' && sqlite3 -batch "$1" "UPDATE Mban SET Rd = CASE WHEN ID <= 32767 THEN ID END, M1 = ID % 50 + 1"
 )";
 
-// Runs a program to its end; the time it took in ms, or -1 when it failed.
-double timedRun(const QString &program, const QStringList &args)
+// Runs a program to its end; the wall time it took in ms, or -1 when it failed, and its cpu
+// time and peak resident memory.
+double timedRun(const QString &program, const QStringList &args, bench::ProcessRun *measured = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    return double(t.nsecsElapsed()) / 1e6;
+    const bench::ProcessRun run = bench::runProcess(program, args);
+    if (run.exitCode != 0) return -1;
+    if (measured) *measured = run;
+    return run.wallMs;
 }
 
 bool haveTools()
@@ -206,22 +226,24 @@ bool haveTools()
            !QStandardPaths::findExecutable(QStringLiteral("awk")).isEmpty();
 }
 
-double runRawPipeline()
+double runRawPipeline(bench::ProcessRun *measured = nullptr)
 {
-    const QString table = QDir(g_root->path()).filePath(QStringLiteral("raw/Mban.DB"));
+    const QString table = QDir(rootPath()).filePath(QStringLiteral("raw/Mban.DB"));
     QDir().mkpath(QFileInfo(table).absolutePath());
     if (!restore(table)) return -1;
     return timedRun(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(kRawPipeline), QStringLiteral("raw"), table,
-                                           QDir(g_root->path()).filePath(QStringLiteral("raw/Banka.kpc"))});
+                                           QDir(rootPath()).filePath(QStringLiteral("raw/Banka.kpc"))},
+                    measured);
 }
 
-double runExportCommand()
+double runExportCommand(bench::ProcessRun *measured)
 {
     if (!restore(dataSetFile(QStringLiteral("Mban.DB")))) return -1;
     return timedRun(QStringLiteral(VELORAD_ORVIDAN),
-                    {QStringLiteral("export"), QStringLiteral("--data-root"), g_root->path(), QStringLiteral("--dataset"), g_folder,
-                     QStringLiteral("--file"), QDir(g_root->path()).filePath(QStringLiteral("Banka.kpc")),
-                     QStringLiteral("--format"), QStringLiteral("abo")});
+                    {QStringLiteral("export"), QStringLiteral("--data-root"), rootPath(), QStringLiteral("--dataset"), g_folder,
+                     QStringLiteral("--file"), QDir(rootPath()).filePath(QStringLiteral("Banka.kpc")),
+                     QStringLiteral("--format"), QStringLiteral("abo")},
+                    measured);
 }
 
 void BM_RawPipeline(benchmark::State &state)
@@ -249,9 +271,14 @@ void BM_ExportCommand(benchmark::State &state)
         return;
     }
     double raw = 0, command = 0;
+    std::vector<double> rss, cpu, rawCpu;
     for (auto _ : state) {
-        const double r = runRawPipeline();
-        const double c = runExportCommand();
+        bench::ProcessRun rawRun, commandRun;
+        const double r = runRawPipeline(&rawRun);
+        const double c = runExportCommand(&commandRun);
+        rss.push_back(commandRun.maxRssMiB);
+        cpu.push_back(commandRun.cpuMs);
+        rawCpu.push_back(rawRun.cpuMs);
         if (r < 0 || c < 0) {
             state.SkipWithError(r < 0 ? "the raw pipeline failed" : "Orvidan export failed");
             break;
@@ -263,6 +290,10 @@ void BM_ExportCommand(benchmark::State &state)
     if (raw > 0) {
         state.counters["raw_ms"] = raw / double(state.iterations());
         state.counters["ratio"] = command / raw;
+        state.counters["max_rss_MiB"] = bench::median(rss);
+        state.counters["cpu_ms"] = bench::median(cpu);
+        state.counters["raw_cpu_ms"] = bench::median(rawCpu);
+        state.counters["cpu_ratio"] = bench::median(cpu) / bench::median(rawCpu);
     }
 }
 

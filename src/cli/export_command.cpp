@@ -96,8 +96,8 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         const bool force = a.has(kForce);
         transfer::TransferSession session(dm, root);
         session.emptyAfterWriting = a.has(kEmptyQueue);
-        session.checkRows = [&findings, force](const std::vector<transfer::QueueRow> &rows) {
-            findings = transfer::bankCheckFindings(rows);
+        session.checkFindings = [&findings, force](const std::vector<data::CheckFinding> &found) {
+            findings = found;
             // --force writes past the findings a bank file can carry, never past the others.
             if (force)
                 findings.erase(std::remove_if(findings.begin(), findings.end(), [](const data::CheckFinding &f) { return !f.blocking; }),

@@ -40,14 +40,21 @@ void checkTable(db::Table &table, const char *keyField, std::initializer_list<Fi
     std::vector<const db::Field *> fields;
     for (const FieldCheck &c : checks) fields.push_back(&table.fieldByName(QString::fromLatin1(c.field)));
     std::vector<std::pair<int, CheckFinding>> found; // with the row's place in the table's order
-    table.forEachRecord([&](int position) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const QString stored = fields[i]->asString();
-            const QString text = checkStored(checks.begin()[i].check, stored);
-            if (!text.isEmpty())
-                found.push_back({position, {table.objectName(), key.asString(), QString::fromLatin1(checks.begin()[i].field), stored, text}});
-        }
-    });
+    // Only the key and the checked fields are read.
+    std::vector<db::Field *> read{&table.fieldByName(QString::fromLatin1(keyField))};
+    for (const db::Field *f : fields) read.push_back(const_cast<db::Field *>(f));
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    table.forEachRecord(
+        [&](int position) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const QString stored = fields[i]->asString();
+                const QString text = checkStored(checks.begin()[i].check, stored);
+                if (!text.isEmpty())
+                    found.push_back({position, {table.objectName(), key.asString(), QString::fromLatin1(checks.begin()[i].field), stored, text}});
+            }
+        },
+        read);
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &f : found) findings.push_back(std::move(f.second));
     if (wasOpen) table.first();

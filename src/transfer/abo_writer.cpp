@@ -133,47 +133,59 @@ std::vector<AboGroup> aboGroups(const std::vector<QueueRow> &rows)
     return groups;
 }
 
+QByteArray aboFileHeader(const AboNumbering &numbering, const QDate &today)
+{
+    return numbering.interval ? "UHL1" + ddmmyy(today) + QByteArray(20, ' ') + "0000000000" + threeDigits(numbering.from) +
+                                    threeDigits(numbering.to)
+                              : QByteArray("UHL1");
+}
+
+std::vector<QByteArray> aboBlockHead(const AboGroup &g, AboNumbering &numbering, const QByteArray &fileHeader)
+{
+    const QByteArray tp = bankText(g.tp);
+    const QByteArray kodi = bankText(g.kodi);
+    std::vector<QByteArray> head;
+    head.push_back(withoutTrailingBlanks(fileHeader));
+    if (numbering.interval) head.push_back(withoutTrailingBlanks("1 150" + tp + ' ' + threeDigits(numbering.take()) + "000 " + kodi));
+    else head.push_back(withoutTrailingBlanks("1 150" + tp + " 000000 " + kodi));
+    head.push_back(withoutTrailingBlanks("2 " + bankText(g.cu1) + ' ' + aboAmount(g.total) + ' ' + ddmmyy(g.ds)));
+    return head;
+}
+
+std::vector<QByteArray> aboBlockEnd() { return {QByteArray("3 +"), QByteArray("5 +")}; }
+
+QByteArray aboRowLine(const QueueRow &r)
+{
+    QByteArray line;
+    line.reserve(64 + r.uppAv.size());
+    appendBankText(line, r.cu2);
+    line += ' ';
+    line += aboAmount(r.hundredths);
+    line += ' ';
+    appendBankText(line, r.vs);
+    line += ' ';
+    appendBankText(line, r.kod);
+    appendBankText(line, r.ks);
+    line += ' ';
+    appendBankText(line, r.ss);
+    line += ' ';
+    appendBankText(line, r.uppAv);
+    return withoutTrailingBlanks(std::move(line));
+}
+
 std::vector<BankLine> aboLines(const std::vector<QueueRow> &rows, const std::vector<AboGroup> &groups,
                                AboNumbering &numbering, const QDate &today)
 {
     if (numbering.interval) numbering.correct(); // never a number of other than three digits
     std::vector<BankLine> lines;
     lines.reserve(rows.size() + groups.size() * 5);
-    auto add = [&lines](QByteArray bytes, int row = -1, int group = 0) {
-        lines.push_back({withoutTrailingBlanks(std::move(bytes)), row, group});
-    };
-    const QByteArray fileHeader = numbering.interval ? "UHL1" + ddmmyy(today) + QByteArray(20, ' ') + "0000000000" +
-                                                           threeDigits(numbering.from) + threeDigits(numbering.to)
-                                                     : QByteArray("UHL1");
+    const QByteArray fileHeader = aboFileHeader(numbering, today);
     int groupNo = 0;
     for (const AboGroup &g : groups) {
         ++groupNo;
-        const QByteArray tp = bankText(g.tp);
-        const QByteArray kodi = bankText(g.kodi);
-        add(fileHeader);
-        if (numbering.interval) add("1 150" + tp + ' ' + threeDigits(numbering.take()) + "000 " + kodi);
-        else add("1 150" + tp + " 000000 " + kodi);
-        add("2 " + bankText(g.cu1) + ' ' + aboAmount(g.total) + ' ' + ddmmyy(g.ds));
-        for (int i : g.rows) {
-            const QueueRow &r = rows[size_t(i)];
-            QByteArray line;
-            line.reserve(64 + r.uppAv.size());
-            appendBankText(line, r.cu2);
-            line += ' ';
-            line += aboAmount(r.hundredths);
-            line += ' ';
-            appendBankText(line, r.vs);
-            line += ' ';
-            appendBankText(line, r.kod);
-            appendBankText(line, r.ks);
-            line += ' ';
-            appendBankText(line, r.ss);
-            line += ' ';
-            appendBankText(line, r.uppAv);
-            add(std::move(line), i, groupNo);
-        }
-        add("3 +");
-        add("5 +");
+        for (QByteArray &l : aboBlockHead(g, numbering, fileHeader)) lines.push_back({std::move(l), -1, 0});
+        for (int i : g.rows) lines.push_back({aboRowLine(rows[size_t(i)]), i, groupNo});
+        for (QByteArray &l : aboBlockEnd()) lines.push_back({std::move(l), -1, 0});
     }
     return lines;
 }

@@ -69,6 +69,15 @@ std::vector<AboGroup> aboGroups(const std::vector<QueueRow> &rows);
 std::vector<BankLine> aboLines(const std::vector<QueueRow> &rows, const std::vector<AboGroup> &groups,
                                AboNumbering &numbering, const QDate &today);
 
+// The pieces aboLines is made of, for writing a file group by group without holding its lines:
+// the file header; a group's first three lines (the file header, the accounting-file header,
+// which takes a number when the interval is on, and the group's line); its two end lines; and
+// the line of one row. Every line is without trailing blanks.
+QByteArray aboFileHeader(const AboNumbering &numbering, const QDate &today);
+std::vector<QByteArray> aboBlockHead(const AboGroup &group, AboNumbering &numbering, const QByteArray &fileHeader);
+std::vector<QByteArray> aboBlockEnd();
+QByteArray aboRowLine(const QueueRow &row);
+
 // An amount in haléř as the ABO file writes it: digits without separators, "-" kept.
 QByteArray aboAmount(qint64 hundredths);
 

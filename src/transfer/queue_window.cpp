@@ -357,8 +357,7 @@ void TEbanForm::CopyButtonClick()
     if (!saveRow()) return;
     // What the banks would refuse is shown with the rows the run has read, before anything is
     // written; the user decides.
-    m_session->checkRows = [this](const std::vector<QueueRow> &rows) {
-        const std::vector<data::CheckFinding> findings = bankCheckFindings(rows);
+    m_session->checkFindings = [this](const std::vector<data::CheckFinding> &findings) {
         if (findings.empty()) return true;
         const bool blocking =
             std::any_of(findings.begin(), findings.end(), [](const data::CheckFinding &f) { return f.blocking; });

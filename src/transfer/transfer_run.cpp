@@ -22,6 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QHash>
+#include <cstring>
+#include <memory>
 #include <algorithm>
 #include <optional>
 
@@ -383,14 +387,20 @@ namespace {
 // The order type stands in the accounting-file header of an ABO file as one digit ("1 1501"):
 // anything else there (a letter, a sign, nothing) makes the bank read the header otherwise, so
 // such a row never reaches the file, whoever started the run and whatever was overridden.
+QString orderTypeProblem(const QueueRow &r)
+{
+    if (r.tp.size() == 1 && r.tp.front() >= QLatin1Char('0') && r.tp.front() <= QLatin1Char('9')) return {};
+    return QStringLiteral("Mban, řádek ID %1, pole Tp: %2 není druh příkazu, do souboru ABO patří jedna číslice")
+        .arg(r.rowId)
+        .arg(r.tp.isEmpty() ? QStringLiteral("prázdná hodnota") : quoted(r.tp));
+}
+
 QStringList orderTypeProblems(const std::vector<QueueRow> &rows)
 {
     QStringList problems;
     for (const QueueRow &r : rows) {
-        if (r.tp.size() == 1 && r.tp.front() >= QLatin1Char('0') && r.tp.front() <= QLatin1Char('9')) continue;
-        problems << QStringLiteral("Mban, řádek ID %1, pole Tp: %2 není druh příkazu, do souboru ABO patří jedna číslice")
-                        .arg(r.rowId)
-                        .arg(r.tp.isEmpty() ? QStringLiteral("prázdná hodnota") : quoted(r.tp));
+        const QString why = orderTypeProblem(r);
+        if (!why.isEmpty()) problems << why;
     }
     return problems;
 }
@@ -481,10 +491,89 @@ QVariant lineNumberValue(const db::Field &field, qint64 number)
 
 std::vector<QueueRow> readQueue(data::TDM1 &dm) { return readRows(dm, nullptr); }
 
+namespace {
+
+void trimBankValues(QueueRow &r)
+{
+    for (QString *v : {&r.cu1, &r.kodi, &r.cu2, &r.kod, &r.vs, &r.ks, &r.ss, &r.tp}) *v = v->trimmed();
+}
+
+// What makes a block of the file while it is streamed (see produceStreamed).
+struct SpoolKey {
+    QString cu1, kodi, tp;
+    QDate ds;
+    bool operator==(const SpoolKey &o) const { return cu1 == o.cu1 && kodi == o.kodi && ds == o.ds && tp == o.tp; }
+};
+
+size_t qHash(const SpoolKey &k, size_t seed = 0) { return qHashMulti(seed, k.cu1, k.kodi, k.ds, k.tp); }
+
+struct SpoolGroup {
+    QString cu1, kodi, tp;
+    QDate ds;
+    qint64 total = 0;       // haléř
+    quint32 count = 0;
+    quint32 firstPlace = 0; // the places of its first and last row in the queue's order
+    quint32 lastPlace = 0;
+    quint64 bytes = 0;      // its lines, each with a line end
+};
+
+// The rows' lines of a run in the order they were read, each with its block, in a scratch file
+// that is read back block by block when the bank file is put together.
+class LineSpool {
+public:
+    bool open() { return m_file.open(); }
+    bool add(quint32 group, const QByteArray &line)
+    {
+        const quint32 header[2] = {group, quint32(line.size())};
+        m_buffer.append(reinterpret_cast<const char *>(header), sizeof header);
+        m_buffer.append(line);
+        return m_buffer.size() < kChunk || flush();
+    }
+    bool finish() { return flush() && m_file.flush(); }
+    // Hands every line from the start with its block; false when the file cannot be read.
+    bool scan(const std::function<void(quint32 group, const char *bytes, int size)> &visit)
+    {
+        if (!m_file.seek(0)) return false;
+        QByteArray chunk;
+        qsizetype at = 0;
+        for (;;) {
+            // What is left of the chunk, then the next part of the file after it.
+            chunk.remove(0, at);
+            at = 0;
+            const qsizetype kept = chunk.size();
+            chunk.resize(kept + kChunk);
+            const qint64 got = m_file.read(chunk.data() + kept, kChunk);
+            if (got < 0) return false;
+            chunk.resize(kept + qsizetype(got));
+            const qsizetype size = chunk.size();
+            while (size - at >= 8) {
+                quint32 header[2];
+                std::memcpy(header, chunk.constData() + at, sizeof header);
+                if (size - at - 8 < qsizetype(header[1])) break;
+                visit(header[0], chunk.constData() + at + 8, int(header[1]));
+                at += 8 + qsizetype(header[1]);
+            }
+            if (got == 0) return at == size;
+        }
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+    bool flush()
+    {
+        const bool ok = m_buffer.isEmpty() || m_file.write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+        return ok;
+    }
+    QTemporaryFile m_file;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
 std::vector<QueueRow> bankValues(std::vector<QueueRow> rows)
 {
-    for (QueueRow &r : rows)
-        for (QString *v : {&r.cu1, &r.kodi, &r.cu2, &r.kod, &r.vs, &r.ks, &r.ss, &r.tp}) *v = v->trimmed();
+    for (QueueRow &r : rows) trimBankValues(r);
     return rows;
 }
 
@@ -553,6 +642,253 @@ void TransferSession::numberRows(const std::vector<QueueRow> &rows, const std::v
     m_dm.Mban.storeValues(changes);
 }
 
+// What putting the queue into the file did, and the numbering of its rows still to be saved.
+struct TransferSession::Produced {
+    QStringList problems;           // rows an ABO file cannot carry: nothing was written
+    bool written = true;            // every line went into the file
+    int rows = 0;
+    int lines = 0;
+    std::vector<qint64> rowIds;     // the rows in the file, ascending
+    qint64 firstRowId = 0;          // the first of them
+    QVariant firstLine;             // its Rd
+    std::function<void()> number;   // saves Rd (and M1) of every row
+};
+
+void TransferSession::produceInMemory(BankFormat format, AboNumbering &numbering, const LineSink &writeLine, Produced &made)
+{
+    const bool abo = format == BankFormat::Abo;
+    auto stored = std::make_shared<std::vector<StoredRow>>();
+    auto rows = std::make_shared<std::vector<QueueRow>>();
+    {
+        const std::vector<QueueRow> read = readRows(m_dm, stored.get());
+        if (checkFindings && !checkFindings(bankCheckFindings(read))) throw db::Abort();
+        *rows = bankValues(read);
+    }
+    if (abo) {
+        made.problems = orderTypeProblems(*rows);
+        if (!made.problems.isEmpty()) return;
+    }
+    auto lines = std::make_shared<std::vector<BankLine>>();
+    if (abo) {
+        const std::vector<AboGroup> groups = aboGroups(*rows);
+        fillMban1(groups);
+        *lines = aboLines(*rows, groups, numbering, data::program().today());
+    } else {
+        const bool withoutSeparator = amountWithoutSeparator(m_dm);
+        lines->reserve(rows->size());
+        for (int i = 0; i < int(rows->size()); ++i) lines->push_back({textLine((*rows)[size_t(i)], withoutSeparator), i, 0});
+    }
+    for (const BankLine &line : *lines) made.written = made.written && writeLine(line.bytes);
+    made.rows = int(rows->size());
+    made.lines = int(lines->size());
+    for (const QueueRow &r : *rows) made.rowIds.push_back(r.rowId);
+    std::sort(made.rowIds.begin(), made.rowIds.end());
+    if (!rows->empty()) made.firstRowId = rows->front().rowId;
+    for (int i = 0; i < int(lines->size()); ++i)
+        if ((*lines)[size_t(i)].row == 0) made.firstLine = lineNumberValue(*m_dm.MbanRd, i + 1);
+    made.number = [this, rows, stored, lines, format]() { numberRows(*rows, *stored, *lines, format); };
+}
+
+bool TransferSession::produceStreamed(BankFormat format, AboNumbering &numbering, const LineSink &writeLine, Produced &made)
+{
+    const bool abo = format == BankFormat::Abo;
+    db::Table &queue = m_dm.Mban;
+    if (!queue.active()) queue.open();
+    LineSpool spool;
+    if (!spool.open()) return false;
+    // An ABO file has a block per group; a text file is one block in queue order, or a block per
+    // due date when the queue is in due-date order. Inside a block the rows must come in the
+    // order of the table's file (the rows of one due date in due-date order, or the queue in ID
+    // order), and a text file's blocks must follow each other in the queue: checked while
+    // reading, else the queue is written from memory.
+    const bool byDate = queue.indexName().compare(QLatin1String("Ds"), Qt::CaseInsensitive) == 0;
+    const bool withoutSeparator = !abo && amountWithoutSeparator(m_dm);
+    std::vector<SpoolGroup> groups;
+    QHash<SpoolKey, quint32> index;
+    const size_t count = size_t(queue.recordCount());
+    std::vector<qint64> ids;       // the rows read, in the order of the table's file
+    std::vector<quint32> lineOf;   // each one's group, then its line's index in the file
+    ids.reserve(count);
+    lineOf.reserve(count);
+    size_t first = 0;              // the first row in queue order
+    quint32 firstPlace = 0;
+    std::vector<std::pair<int, data::CheckFinding>> found;
+    std::vector<std::pair<int, QString>> refusals;
+    bool ordered = true, spooled = true;
+    queue.forEachRecord([&](int position) {
+        const QueueRow read = currentRow(m_dm);
+        if (checkFindings) {
+            std::vector<data::CheckFinding> f;
+            data::checkQueueRow({QString::number(read.rowId), read.cu1, read.kodi, read.cu2, read.kod, read.vs, read.ks, read.ss,
+                                 read.tp, read.hundredths, read.ds},
+                                f);
+            for (data::CheckFinding &x : f) found.emplace_back(position, std::move(x));
+        }
+        QueueRow r = read;
+        trimBankValues(r);
+        if (abo) {
+            const QString why = orderTypeProblem(r);
+            if (!why.isEmpty()) refusals.emplace_back(position, why);
+        }
+        const SpoolKey key = abo ? SpoolKey{r.cu1, r.kodi, r.tp, r.ds} : SpoolKey{{}, {}, {}, byDate ? r.ds : QDate()};
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            it = index.insert(key, quint32(groups.size()));
+            groups.push_back({r.cu1, r.kodi, r.tp, r.ds});
+        }
+        SpoolGroup &g = groups[*it];
+        if (g.count > 0 && quint32(position) < g.lastPlace) ordered = false;
+        if (g.count == 0) g.firstPlace = quint32(position);
+        g.lastPlace = quint32(position);
+        ++g.count;
+        g.total += r.hundredths;
+        const QByteArray line = abo ? aboRowLine(r) : textLine(r, withoutSeparator);
+        g.bytes += quint64(line.size()) + 1;
+        spooled = spool.add(*it, line) && spooled;
+        if (ids.empty() || quint32(position) < firstPlace) {
+            first = ids.size();
+            firstPlace = quint32(position);
+        }
+        ids.push_back(r.rowId);
+        lineOf.push_back(*it);
+    });
+    // The blocks in the order their first rows come in the queue.
+    std::vector<quint32> order(groups.size());
+    for (quint32 g = 0; g < quint32(groups.size()); ++g) order[g] = g;
+    std::sort(order.begin(), order.end(), [&groups](quint32 a, quint32 b) { return groups[a].firstPlace < groups[b].firstPlace; });
+    if (!abo)
+        for (size_t k = 1; k < order.size(); ++k)
+            if (groups[order[k - 1]].lastPlace > groups[order[k]].firstPlace) ordered = false;
+    if (!ordered || !spooled || !spool.finish()) return false;
+
+    // The checks, with what they found in queue order.
+    if (checkFindings) {
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<data::CheckFinding> findings;
+        findings.reserve(found.size());
+        for (auto &f : found) findings.push_back(std::move(f.second));
+        found.clear();
+        if (!checkFindings(findings)) throw db::Abort();
+    }
+    if (!refusals.empty()) {
+        std::stable_sort(refusals.begin(), refusals.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &r : refusals) made.problems << r.second;
+        return true;
+    }
+
+    // The line of each row: a block's rows follow its head in the order they were read.
+    const int head = abo ? 3 : 0, tail = abo ? 2 : 0;
+    std::vector<quint32> firstLine(groups.size());
+    std::vector<quint32> blockStarts; // the first row line of each block, in file order
+    quint32 lines = 0;
+    for (quint32 g : order) {
+        lines += quint32(head);
+        firstLine[g] = lines;
+        blockStarts.push_back(lines);
+        lines += groups[g].count + quint32(tail);
+    }
+    {
+        std::vector<quint32> seen(groups.size(), 0);
+        for (quint32 &l : lineOf) {
+            const quint32 g = l;
+            l = firstLine[g] + seen[g]++;
+        }
+    }
+    if (!ids.empty()) {
+        made.firstRowId = ids[first];
+        made.firstLine = lineNumberValue(*m_dm.MbanRd, qint64(lineOf[first]) + 1);
+    }
+    made.rows = int(ids.size());
+    made.lines = int(lines);
+
+    // Mban1 and the file, block by block: the spool is read through for the first block of a
+    // batch, whose lines go straight into the file, while the lines of the blocks after it are
+    // held until it ends, as many blocks as fit kHeldBytes.
+    std::vector<AboGroup> totals;
+    if (abo) {
+        for (quint32 g : order) {
+            AboGroup t;
+            t.cu1 = groups[g].cu1;
+            t.kodi = groups[g].kodi;
+            t.tp = groups[g].tp;
+            t.ds = groups[g].ds;
+            t.total = groups[g].total;
+            totals.push_back(std::move(t));
+        }
+        fillMban1(totals);
+        if (numbering.interval) numbering.correct(); // never a number of other than three digits
+    }
+    const QByteArray fileHeader = abo ? aboFileHeader(numbering, data::program().today()) : QByteArray();
+    std::vector<quint32> rank(groups.size());
+    for (quint32 k = 0; k < quint32(order.size()); ++k) rank[order[k]] = k;
+    bool written = true;
+    auto put = [&](const QByteArray &line) { written = written && writeLine(line); };
+    auto putHead = [&](size_t k) {
+        if (abo)
+            for (const QByteArray &l : aboBlockHead(totals[k], numbering, fileHeader)) put(l);
+    };
+    auto putTail = [&]() {
+        if (abo)
+            for (const QByteArray &l : aboBlockEnd()) put(l);
+    };
+    constexpr quint64 kHeldBytes = quint64(4) << 20;
+    size_t k = 0;
+    while (k < order.size() && written) {
+        size_t end = k + 1;
+        quint64 held = 0;
+        while (end < order.size() && held + groups[order[end]].bytes <= kHeldBytes) held += groups[order[end++]].bytes;
+        std::vector<QByteArray> holds(end - k - 1);
+        putHead(k);
+        const bool read = spool.scan([&](quint32 g, const char *bytes, int size) {
+            const size_t r = rank[g];
+            if (r == k) {
+                put(QByteArray::fromRawData(bytes, size));
+            } else if (r > k && r < end) {
+                QByteArray &h = holds[r - k - 1];
+                h.append(bytes, size);
+                h.append('\n'); // a bank line never holds a line break
+            }
+        });
+        if (!read) throw db::DbError(db::ErrIo, QStringLiteral("Pomocný soubor přenosu nelze přečíst."));
+        putTail();
+        for (size_t r = k + 1; r < end; ++r) {
+            putHead(r);
+            const QByteArray &h = holds[r - k - 1];
+            qsizetype at = 0;
+            while (at < h.size()) {
+                const qsizetype stop = h.indexOf('\n', at);
+                put(QByteArray::fromRawData(h.constData() + at, stop - at));
+                at = stop + 1;
+            }
+            putTail();
+        }
+        k = end;
+    }
+    made.written = written;
+    made.rowIds = std::move(ids);
+    made.number = [this, abo, &ids = made.rowIds, lineOf = std::move(lineOf), blockStarts = std::move(blockStarts)]() {
+        const data::QueueSaveRule rule = data::queueSaveRule(m_dm);
+        std::vector<db::Field *> fields{m_dm.MbanRd};
+        if (abo) fields.push_back(m_dm.MbanM1);
+        fields.push_back(m_dm.MbanCa);
+        fields.push_back(m_dm.MbanDs);
+        m_dm.Mban.storeComputed(ids, fields, [&](size_t i, std::vector<QVariant> &values) {
+            size_t j = 0;
+            values[j++] = lineNumberValue(*m_dm.MbanRd, qint64(lineOf[i]) + 1);
+            if (abo) {
+                // The block of the line: its number in the file, counted from 1.
+                const auto block = std::upper_bound(blockStarts.begin(), blockStarts.end(), lineOf[i]) - blockStarts.begin();
+                values[j++] = QVariant(qint64(block));
+            }
+            QVariant &amount = values[j++];
+            amount = QVariant(data::QueueSaveRule::amount(amount.isValid() ? amount.toDouble() : 0));
+            QVariant &date = values[j];
+            date = QVariant(rule.date(date.toDate()));
+        });
+    };
+    return true;
+}
+
 RunOutcome TransferSession::run(BankFormat format, const QString &filePath, const QString &programPath)
 {
     RunOutcome outcome;
@@ -613,44 +949,25 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         // One transaction for the run: the queue is read and every Rd/M1 saved under it, with
         // one disk sync at the end.
         tx.emplace(queue.connection());
-        std::vector<StoredRow> stored;
-        const std::vector<QueueRow> read = readRows(m_dm, &stored);
-        if (checkRows && !checkRows(read)) throw db::Abort();
-        const std::vector<QueueRow> rows = bankValues(read);
-        if (abo) {
-            const QStringList problems = orderTypeProblems(rows);
-            if (!problems.isEmpty()) {
-                refused = true;
-                outcome.error = queueValueMessage(problems);
-                throw db::Abort();
-            }
-        }
-        std::vector<BankLine> lines;
-        if (abo) {
-            const std::vector<AboGroup> groups = aboGroups(rows);
-            fillMban1(groups);
-            lines = aboLines(rows, groups, numbering, ps.today());
-        } else {
-            const bool withoutSeparator = amountWithoutSeparator(m_dm);
-            lines.reserve(rows.size());
-            for (int i = 0; i < int(rows.size()); ++i) lines.push_back({textLine(rows[size_t(i)], withoutSeparator), i, 0});
+        Produced made;
+        const LineSink sink = [&file](const QByteArray &line) { return file.writeLine(line); };
+        if (!produceStreamed(format, numbering, sink, made)) produceInMemory(format, numbering, sink, made);
+        if (!made.problems.isEmpty()) {
+            refused = true;
+            outcome.error = queueValueMessage(made.problems);
+            throw db::Abort();
         }
         // The whole file is on disk before the first row gets its number.
-        bool written = true;
-        for (const BankLine &line : lines) written = written && file.writeLine(line.bytes);
-        if (written && file.finish()) {
-            numberRows(rows, stored, lines, format);
-            for (const QueueRow &r : rows) outcome.writtenRowIds.push_back(r.rowId);
+        if (made.written && file.finish()) {
+            made.number();
+            outcome.writtenRowIds = std::move(made.rowIds);
             if (emptyAfterWriting) deleteRows(outcome.writtenRowIds);
             step(QStringLiteral("numbered"));
             // The file goes in place while the change of the queue is still open, and is
             // withdrawn when that change cannot be committed: a failed run leaves the earlier
             // file and the queue as they were, a successful one both new.
-            QVariant firstLine;
-            for (int i = 0; i < int(lines.size()); ++i)
-                if (lines[size_t(i)].row == 0) firstLine = lineNumberValue(*m_dm.MbanRd, i + 1);
-            if (!rows.empty() &&
-                !file.place(placedRecordPath(m_dm), placedCheck(rows.front().rowId, emptyAfterWriting, firstLine))) {
+            if (made.rows > 0 &&
+                !file.place(placedRecordPath(m_dm), placedCheck(made.firstRowId, emptyAfterWriting, made.firstLine))) {
                 placeFailed = true;
                 outcome.error = cannotCreateMessage(filePath);
                 outcome.diskFull = file.diskFull();
@@ -660,8 +977,8 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
             tx->commit();
             tx.reset();
             file.keep();
-            outcome.rowsWritten = int(rows.size());
-            outcome.linesWritten = int(lines.size());
+            outcome.rowsWritten = made.rows;
+            outcome.linesWritten = made.lines;
             outcome.queueEmptied = emptyAfterWriting;
             done = true;
         } else {

@@ -15,6 +15,7 @@ struct CheckFinding;
 namespace transfer {
 
 struct AboGroup;
+struct AboNumbering;
 struct StoredRow;
 
 // What one transfer run did.
@@ -27,7 +28,7 @@ struct RunOutcome {
     // Shown after a run that succeeded, when the next accounting-file number could not be saved.
     QString warning;
     int rowsWritten = 0;      // queue rows in the file
-    std::vector<qint64> writtenRowIds; // the row ids of those rows
+    std::vector<qint64> writtenRowIds; // the row ids of those rows, ascending
     int linesWritten = 0;     // lines in the file
     bool fileKept = false;    // false when the queue was empty and the file was deleted again
     bool diskFull = false;    // the file could not be written because the disk is full
@@ -69,10 +70,11 @@ public:
     // The run makes the program's folder the current folder around the call. Without an
     // action no program is started (headless runs).
     std::function<void(const QString &programPath)> openProgram;
-    // Asked with the rows the run has read, before anything is written or changed: false stops
-    // the run with the queue, Mban1 and an earlier file of the name as they were (ok false, no
-    // error text). The headless export's bank checks use it, so the queue is read once.
-    std::function<bool(const std::vector<QueueRow> &rows)> checkRows;
+    // Asked with the banks' findings on the rows the run has read (what bankCheckFindings gives
+    // for them, in queue order), before anything is written or changed: false stops the run with
+    // the queue, Mban1 and an earlier file of the name as they were (ok false, no error text).
+    // The queue window and the headless export use it, so the queue is read once.
+    std::function<bool(const std::vector<data::CheckFinding> &findings)> checkFindings;
     // The written rows leave the queue in the run's own transaction (the headless
     // --empty-queue): the file and the emptied queue stand together or neither does.
     bool emptyAfterWriting = false;
@@ -84,7 +86,9 @@ public:
     // row gets Rd (and M1 for ABO) with what the queue's save rule does to a saved row
     // (data::QueueSaveRule), all rows written through the queue table by one statement.
     // Reading and saving are one transaction; the numbers are saved all together or not at
-    // all. A run that fails deletes its incomplete file.
+    // all. A run that fails deletes its incomplete file. The rows' lines wait in a scratch file
+    // until the file is put together group by group, so a queue of any length is written with
+    // little memory; a queue whose order the groups cannot follow is written from memory.
     RunOutcome run(BankFormat format, const QString &filePath, const QString &programPath);
     RunOutcome PrenosDoBankyAbo(const QString &filePath, const QString &programPath)
     {
@@ -105,6 +109,13 @@ private:
     // Saves Rd (and M1 for ABO) of the rows of the written lines.
     void numberRows(const std::vector<QueueRow> &rows, const std::vector<StoredRow> &stored,
                     const std::vector<BankLine> &lines, BankFormat format);
+    // Reading the queue, the checks, the file's lines and what numbers the rows afterwards:
+    // streamed through a scratch file (false when the queue's order does not allow it, and
+    // nothing done then), or from memory.
+    struct Produced;
+    using LineSink = std::function<bool(const QByteArray &line)>;
+    bool produceStreamed(BankFormat format, AboNumbering &numbering, const LineSink &writeLine, Produced &made);
+    void produceInMemory(BankFormat format, AboNumbering &numbering, const LineSink &writeLine, Produced &made);
 
     data::TDM1 &m_dm;
     QString m_dataRoot;

@@ -620,3 +620,99 @@ TEST_F(EngineTest, StoreValuesWritesOnlyTheGivenFieldsOfEachRow)
     EXPECT_EQ(d1->asDate(), QDate(2004, 3, 6));
     EXPECT_EQ(pay.recordCount(), 3);
 }
+
+// Opening reads no row: the rows are read when the table is first used, as they are then, and
+// what changed the table meanwhile (a filter, a range, an index, a refresh) decides what is read.
+TEST_F(EngineTest, OpeningReadsTheRowsWhenTheTableIsFirstUsed)
+{
+    pay.open();
+    addPay(QStringLiteral("Bára"), 2, 20);
+    addPay(QStringLiteral("Adam"), 1, 10);
+    pay.close();
+    int calcRuns = 0, filterRuns = 0;
+    pay.addField(db::calcField(QStringLiteral("Up"), db::FieldType::Text, 20));
+    pay.onCalcFields = [&](db::Dataset &d) {
+        ++calcRuns;
+        d.fieldByName(QStringLiteral("Up")).setAsString(d.fieldByName(QStringLiteral("Na")).asString().toUpper());
+    };
+    pay.onFilterRecord = [&](db::Dataset &d) {
+        ++filterRuns;
+        return d.fieldByName(QStringLiteral("Ca")).asFloat() > 5;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> meanwhile; // after opening, before the first use
+        std::function<QString()> use;    // the first use
+        QString expected;
+    };
+    db::Field &up = pay.fieldByName(QStringLiteral("Up"));
+    const Case cases[] = {
+        {"a field's value", [] {}, [&] { return up.asString(); }, QStringLiteral("BÁRA")},
+        {"the count", [] {}, [&] { return QString::number(pay.recordCount()); }, QStringLiteral("2")},
+        {"eof", [] {}, [&] { return QString::number(pay.eof()); }, QStringLiteral("0")},
+        {"a row added by another program",
+         [&] { db::FileConnection::get(pay.filePath())->exec(QStringLiteral("INSERT INTO Pay (Na, Ca) VALUES ('Cyril', 100)")); },
+         [&] { return QString::number(pay.recordCount()); }, QStringLiteral("3")},
+        {"an index", [&] { pay.setIndexName(QStringLiteral("Na")); }, [&] { return up.asString(); }, QStringLiteral("ADAM")},
+        {"a range", [&] { pay.setIndexName(QStringLiteral("PcNa")); pay.setRange({2}, {2}); },
+         [&] { return names(pay).join(QLatin1Char(',')); }, QStringLiteral("Bára")},
+        {"a filter",
+         [&] {
+             pay.setFilter(QStringLiteral("Pc = 1"));
+             pay.setFiltered(true);
+             pay.refresh();
+         },
+         [&] { return names(pay).join(QLatin1Char(',')); }, QStringLiteral("Adam")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pay.open();
+        c.meanwhile();
+        EXPECT_EQ(calcRuns, 0);
+        EXPECT_EQ(filterRuns, 0);
+        EXPECT_EQ(c.use(), c.expected);
+        EXPECT_GT(calcRuns, 0);
+        pay.close();
+        pay.setFiltered(false);
+        pay.setFilter(QString());
+        pay.cancelRange();
+        pay.setIndexName(QString());
+        calcRuns = filterRuns = 0;
+    }
+    // What cannot work still fails the opening itself.
+    pay.setIndexFieldNames(QStringLiteral("Kbi"));
+    EXPECT_THROW(pay.open(), DbError);
+    EXPECT_FALSE(pay.active());
+}
+
+// Writing values worked out row by row: only rows whose values change are written, every value
+// is converted and checked, a refusal leaves nothing written, and the order follows a written key.
+TEST_F(EngineTest, StoreComputedWritesTheValuesWorkedOutFromEachStoredRow)
+{
+    pay.open();
+    addPay(QStringLiteral("A"), 1, 10);
+    addPay(QStringLiteral("B"), 2, 20);
+    addPay(QStringLiteral("C"), 3, 30);
+    pay.setIndexName(QStringLiteral("PcNa"));
+    db::Field *pc = &pay.fieldByName(QStringLiteral("Pc"));
+    db::Field *ca = &pay.fieldByName(QStringLiteral("Ca"));
+    const std::vector<qint64> rows{1, 3, 77};
+    // A value out of range in the last row: nothing is written.
+    EXPECT_THROW(pay.storeComputed(rows, {pc, ca},
+                                   [](size_t i, std::vector<QVariant> &v) { v[0] = i == 1 ? 5000 : v[0].toLongLong() + 10; }),
+                 DbError);
+    EXPECT_EQ(names(pay, QStringLiteral("Pc")), (QStringList{"1", "2", "3"}));
+    // Row 1 moves to the end of the order; row 3 keeps what it holds and is not written.
+    std::vector<size_t> asked;
+    EXPECT_EQ(pay.storeComputed(rows, {pc, ca},
+                                [&](size_t i, std::vector<QVariant> &v) {
+                                    asked.push_back(i);
+                                    EXPECT_EQ(v[1].toDouble(), i == 0 ? 10.0 : 30.0);
+                                    if (i == 0) v = {QVariant(qint64(9)), QStringLiteral("1,5")};
+                                }),
+              1);
+    EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(names(pay), (QStringList{"B", "C", "A"}));
+    pay.last();
+    EXPECT_EQ(ca->asFloat(), 1.5);
+}

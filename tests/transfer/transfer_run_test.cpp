@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 #include "support/commit_kill.h"
 #include "transfer/abo_writer.h"
+#include "transfer/text_writer.h"
 
 namespace {
 
@@ -394,3 +395,63 @@ TEST_F(TransferRunTest, TheNumbersSavedAtOnceAreWhatSavingEachRowThroughTheTable
         transfer::openQueue(dm);
     }
 }
+
+namespace {
+
+class TransferOrderTest : public TransferRunTest {};
+
+// The file and the numbers a run saves are what the lines of the queue read whole give, in
+// whatever order the queue is: due dates and entry order (written through a scratch file, block
+// by block) and an order the blocks cannot follow (written from memory).
+TEST_F(TransferOrderTest, TheFileIsTheQueuesLinesInEveryOrderOfTheQueue)
+{
+    sql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO Mban (Cu1, Kodi, Cu2, Kod, Vs, Ca, Ds, Tp, Upp) SELECT "
+        "CASE i % 3 WHEN 0 THEN '19-2000000002' WHEN 1 THEN '19-123457' ELSE '35-123457' END, '0100', "
+        "'1' || ((i * 37) % 301), '0300', i, i * 7, "
+        "CASE i % 4 WHEN 0 THEN '2001-03-20' WHEN 1 THEN '2001-03-12' WHEN 2 THEN '2001-04-02' ELSE '2001-03-12' END, "
+        "CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END, CASE WHEN i % 4 = 0 THEN 'faktura ' || i END FROM n"));
+    struct Order {
+        const char *name;
+        std::function<void()> set;
+    };
+    const Order orders[] = {{"due dates", [this] { dm.Mban.setIndexName(QStringLiteral("Ds")); }},
+                            {"entry order", [this] { dm.Mban.setIndexName(QString()); }},
+                            {"counter-accounts", [this] { dm.Mban.setIndexFieldNames(QStringLiteral("Cu2")); }}};
+    for (const Order &o : orders) {
+        for (BankFormat format : {BankFormat::Abo, BankFormat::Text}) {
+            SCOPED_TRACE(std::string(o.name) + (format == BankFormat::Abo ? " ABO" : " text"));
+            o.set();
+            const std::vector<transfer::QueueRow> rows = transfer::bankValues(transfer::readQueue(dm));
+            ASSERT_EQ(rows.size(), 300u);
+            std::vector<transfer::BankLine> lines;
+            if (format == BankFormat::Abo) {
+                transfer::AboNumbering numbering;
+                lines = transfer::aboLines(rows, transfer::aboGroups(rows), numbering, data::program().today());
+            } else {
+                for (int i = 0; i < int(rows.size()); ++i) lines.push_back({transfer::textLine(rows[size_t(i)], transfer::amountWithoutSeparator(dm)), i, 0});
+            }
+            QByteArray expected;
+            std::map<qint64, Numbers> expectedNumbers;
+            for (int i = 0; i < int(lines.size()); ++i) {
+                expected += lines[size_t(i)].bytes + "\r\n";
+                if (lines[size_t(i)].row >= 0)
+                    expectedNumbers[rows[size_t(lines[size_t(i)].row)].rowId] = {i + 1, lines[size_t(i)].group};
+            }
+            sql(QStringLiteral("UPDATE Mban SET M1 = NULL"));
+            TransferSession session(dm, root.path());
+            const transfer::RunOutcome r = session.run(format, output(QStringLiteral("Banka")), QString());
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(readFile(output(QStringLiteral("Banka"))), expected);
+            EXPECT_EQ(r.linesWritten, int(lines.size()));
+            std::vector<qint64> inOrder;
+            for (const transfer::QueueRow &row : rows) inOrder.push_back(row.rowId);
+            std::sort(inOrder.begin(), inOrder.end());
+            EXPECT_EQ(r.writtenRowIds, inOrder);
+            EXPECT_EQ(numbers(), expectedNumbers);
+        }
+    }
+}
+
+} // namespace

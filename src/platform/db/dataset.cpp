@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <string>
 #include <sqlite3.h>
@@ -150,17 +151,22 @@ void Dataset::open()
     m_quotedTable = quoteIdent(sqlTableName());
     m_readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectColumnsSql(), m_quotedTable);
     m_state = DatasetState::Browse;
-    m_readOnly = m_readOnly; // kept
     invalidateLookupCache();
     try {
-        rebuildKeyset();
+        prepareKeyset(); // an order or a condition that cannot work fails the opening
     } catch (...) {
         m_state = DatasetState::Inactive;
         closeFile();
         throw;
     }
-    moveToIndex(m_keys.empty() ? -1 : 0);
-    m_bof = true;
+    // The rows are read when the dataset is first used.
+    m_keys.clear();
+    m_keyArena.clear();
+    m_current = -1;
+    m_currentRowId = 0;
+    clearBuffer();
+    m_bof = m_eof = true;
+    m_unread = true;
     if (afterOpen) afterOpen(*this);
     notifyStateChanged();
     notifyDataChanged();
@@ -171,6 +177,7 @@ void Dataset::close()
     if (!active()) return;
     if (beforeClose) beforeClose(*this);
     m_state = DatasetState::Browse;
+    m_unread = false;
     closeFile();
     m_keys.clear();
     m_keyArena.clear();
@@ -378,7 +385,7 @@ QByteArray Dataset::keyOfBuffer() const
     return key;
 }
 
-void Dataset::rebuildKeyset(qint64 stayOnRowId)
+void Dataset::prepareKeyset()
 {
     m_spec = keysetSpec();
     m_order = m_spec.order;
@@ -403,9 +410,64 @@ void Dataset::rebuildKeyset(qint64 stayOnRowId)
         ord << QStringLiteral("rowid");
         sql += QStringLiteral(" ORDER BY ") + ord.join(QStringLiteral(", "));
     }
+    m_keysSql = sql;
+}
 
+void Dataset::readFirstTime()
+{
+    m_unread = false;
+    try {
+        prepareKeyset();
+        readKeys();
+        placeAt(m_keys.empty() ? -1 : 0);
+        m_bof = true;
+    } catch (...) {
+        m_keys.clear();
+        m_keyArena.clear();
+        m_current = -1;
+        m_currentRowId = 0;
+        clearBuffer();
+        m_bof = m_eof = true;
+        m_unread = true; // the next use tries again
+        throw;
+    }
+}
+
+void Dataset::rebuildKeyset(qint64 stayOnRowId)
+{
+    prepareKeyset();
+    if (m_unread) return;
+    readKeys();
+    int target = m_keys.empty() ? -1 : 0;
+    if (stayOnRowId) {
+        const int idx = findEntry(stayOnRowId);
+        if (idx >= 0) target = idx;
+        else if (m_current >= 0) target = std::min<int>(m_current, int(m_keys.size()) - 1);
+    }
+    if (isEditing()) return;
+    m_current = -1;
+    moveToIndex(target);
+}
+
+void Dataset::readKeys()
+{
+    const QString &sql = m_keysSql;
     std::vector<KeyEntry> keys;
     std::vector<char> arena;
+    // The number of rows first: the key set's memory is taken once at its size (growing it step
+    // by step would hold an old and a new copy at once, half again the size of a large table's).
+    size_t expected = 0;
+    {
+        QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(sqlTableName()));
+        if (!m_spec.where.isEmpty()) count += QStringLiteral(" WHERE ") + m_spec.where;
+        sqlite3_stmt *st = m_conn->prepare(count);
+        StmtGuard g(st);
+        for (int i = 0; i < m_spec.binds.size(); ++i) FileConnection::bind(st, i + 1, m_spec.binds[i]);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) m_conn->fail(rc, count);
+        expected = size_t(std::max<qint64>(0, sqlite3_column_int64(st, 0)));
+    }
+    keys.reserve(expected);
     {
         sqlite3_stmt *st = m_conn->prepare(sql);
         StmtGuard g(st);
@@ -415,7 +477,10 @@ void Dataset::rebuildKeyset(qint64 stayOnRowId)
         for (const auto &o : m_order) types.push_back(findField(o.field)->dataType());
         int rc;
         arena.reserve(size_t(64) * 1024);
+        constexpr size_t kSample = 256; // rows whose keys tell the arena's size
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (keys.size() == kSample && expected > kSample)
+                arena.reserve(arena.size() / kSample * expected + expected / 8 + 1024);
             key.truncate(0);
             const qint64 rowId = sqlite3_column_int64(st, 0);
             for (size_t i = 0; i < m_order.size(); ++i) {
@@ -471,16 +536,6 @@ void Dataset::rebuildKeyset(qint64 stayOnRowId)
     }
     m_keys.swap(keys);
     m_keyArena.swap(arena);
-
-    int target = m_keys.empty() ? -1 : 0;
-    if (stayOnRowId) {
-        const int idx = findEntry(stayOnRowId);
-        if (idx >= 0) target = idx;
-        else if (m_current >= 0) target = std::min<int>(m_current, int(m_keys.size()) - 1);
-    }
-    if (isEditing()) return;
-    m_current = -1;
-    moveToIndex(target);
 }
 
 void Dataset::rereadCurrent(qint64 rowId)
@@ -489,19 +544,28 @@ void Dataset::rereadCurrent(qint64 rowId)
     if (!rowId || !readRecord(rowId)) clearBuffer();
 }
 
-void Dataset::forEachRecord(const std::function<void(int position)> &visit)
+void Dataset::forEachRecord(const std::function<void(int position)> &visit, const std::vector<Field *> &only)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
+    readIfUnread();
     checkBrowseMode();
     // The visible rows by row id, each with its place in the order; the file is read in row id
     // order and every row that is not one of them (outside a range or the record filter) skipped.
-    std::vector<std::pair<qint64, int>> wanted;
-    wanted.reserve(m_keys.size());
-    for (size_t i = 0; i < m_keys.size(); ++i) wanted.emplace_back(m_keys[i].rowId, int(i));
-    std::sort(wanted.begin(), wanted.end());
+    // (Places into the key set, sorted by their row ids: a quarter of the memory of pairs.)
+    std::vector<quint32> wanted(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) wanted[i] = quint32(i);
+    auto byRowId = [this](quint32 a, quint32 b) { return m_keys[a].rowId < m_keys[b].rowId; };
+    if (!std::is_sorted(wanted.begin(), wanted.end(), byRowId)) std::sort(wanted.begin(), wanted.end(), byRowId);
     const qint64 keep = m_currentRowId;
+    for (Field *f : only)
+        if (!f || &f->dataset() != this || !f->isStored())
+            throw DbError(ErrGeneral, QStringLiteral("%1: pole nepatří k uloženým polím tabulky.").arg(m_objectName));
+    const std::vector<Field *> &read = only.empty() ? m_storedFields : only;
     try {
-        QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(selectColumnsSql(), m_quotedTable);
+        QStringList columns;
+        for (Field *f : read) columns << quoteIdent(f->fieldName());
+        if (!only.empty()) clearBuffer();
+        QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(QStringLiteral(", ")), m_quotedTable);
         if (!m_spec.where.isEmpty()) sql += QStringLiteral(" WHERE ") + m_spec.where;
         sql += QStringLiteral(" ORDER BY rowid");
         sqlite3_stmt *st = m_conn->prepare(sql);
@@ -509,16 +573,16 @@ void Dataset::forEachRecord(const std::function<void(int position)> &visit)
         for (int b = 0; b < m_spec.binds.size(); ++b) FileConnection::bind(st, b + 1, m_spec.binds[b]);
         // A text a column repeats from the row before is shared, not made again (own accounts,
         // bank codes and symbols repeat down a queue).
-        std::vector<std::string> lastText(m_storedFields.size());
-        std::vector<char> haveText(m_storedFields.size(), 0);
+        std::vector<std::string> lastText(read.size());
+        std::vector<char> haveText(read.size(), 0);
         auto next = wanted.cbegin();
         int rc = SQLITE_ROW;
         while (next != wanted.cend() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
             const qint64 rowId = sqlite3_column_int64(st, 0);
-            while (next != wanted.cend() && next->first < rowId) ++next; // deleted since the key set was read
-            if (next == wanted.cend() || next->first != rowId) continue;
-            for (size_t k = 0; k < m_storedFields.size(); ++k) {
-                Field *f = m_storedFields[k];
+            while (next != wanted.cend() && m_keys[*next].rowId < rowId) ++next; // deleted since the key set was read
+            if (next == wanted.cend() || m_keys[*next].rowId != rowId) continue;
+            for (size_t k = 0; k < read.size(); ++k) {
+                Field *f = read[k];
                 const int column = int(k) + 1;
                 const bool text = (f->dataType() == FieldType::Text || f->dataType() == FieldType::Memo) &&
                                   sqlite3_column_type(st, column) == SQLITE_TEXT;
@@ -535,8 +599,8 @@ void Dataset::forEachRecord(const std::function<void(int position)> &visit)
                 f->setRaw(columnValue(f->def(), st, column));
             }
             m_currentRowId = rowId;
-            recomputeDerived();
-            visit(next->second);
+            if (only.empty()) recomputeDerived();
+            visit(int(*next));
             ++next;
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(rc, sql);
@@ -623,6 +687,7 @@ int Dataset::storeValues(const std::vector<RowValues> &rows)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(m_objectName));
+    readIfUnread();
     checkBrowseMode();
     // The written columns, and every value converted and checked before anything is written.
     std::vector<Field *> columns;
@@ -705,6 +770,163 @@ int Dataset::storeValues(const std::vector<RowValues> &rows)
     return written;
 }
 
+namespace {
+
+QVariant argumentValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(value));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+    default: return {};
+    }
+}
+
+// The rows storeComputed writes: the values of the row the statement is on, worked out once.
+struct ComputedBatch {
+    const std::vector<qint64> *rowIds = nullptr;
+    std::vector<Field *> fields;
+    const std::function<void(size_t, std::vector<QVariant> &)> *compute = nullptr;
+    size_t last = 0;
+    qint64 row = 0;                 // the row the values below are of
+    bool haveRow = false;
+    std::vector<QVariant> values;   // field values: stored, then as compute left them
+    std::vector<QVariant> stored;   // the storage form of the changed ones
+    std::vector<char> changed;
+    std::vector<char> written;      // a field written in any row
+    std::exception_ptr error;
+
+    int find(qint64 rowId)
+    {
+        const std::vector<qint64> &ids = *rowIds;
+        if (last < ids.size() && ids[last] == rowId) return int(last);
+        if (last + 1 < ids.size() && ids[last + 1] == rowId) return int(++last);
+        const auto it = std::lower_bound(ids.begin(), ids.end(), rowId);
+        if (it == ids.end() || *it != rowId) return -1;
+        last = size_t(it - ids.begin());
+        return int(last);
+    }
+    // Works out a row's values from its stored ones (args); false when nothing of it changes.
+    bool work(qint64 rowId, sqlite3_value **args)
+    {
+        row = rowId;
+        haveRow = true;
+        const int index = find(rowId);
+        std::fill(changed.begin(), changed.end(), 0);
+        if (index < 0) return false;
+        for (size_t j = 0; j < fields.size(); ++j) values[j] = fromStorage(fields[j]->def(), argumentValue(args[j]));
+        std::vector<QVariant> before = values;
+        (*compute)(size_t(index), values);
+        bool any = false;
+        for (size_t j = 0; j < fields.size(); ++j) {
+            const QVariant converted = fields[j]->convert(values[j]);
+            if (converted == before[j]) continue;
+            stored[j] = toStorage(fields[j]->def(), converted);
+            changed[j] = written[j] = 1;
+            any = true;
+        }
+        return any;
+    }
+};
+
+constexpr const char *kComputedRow = "velorad_computed_row";
+constexpr const char *kComputedValue = "velorad_computed_value";
+
+// velorad_computed_row(rowid, stored values...): whether the row is written.
+void computedRowFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+    auto *batch = static_cast<ComputedBatch *>(sqlite3_user_data(context));
+    try {
+        sqlite3_result_int(context, batch->work(sqlite3_value_int64(args[0]), args + 1) ? 1 : 0);
+    } catch (...) {
+        if (!batch->error) batch->error = std::current_exception();
+        sqlite3_result_error(context, "velorad: refused value", -1);
+    }
+    Q_UNUSED(count);
+}
+
+// velorad_computed_value(rowid, field, stored): the field's new value, or the stored one.
+void computedValueFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    const auto *batch = static_cast<const ComputedBatch *>(sqlite3_user_data(context));
+    const int j = sqlite3_value_int(args[1]);
+    if (!batch->haveRow || batch->row != sqlite3_value_int64(args[0]) || !batch->changed[size_t(j)])
+        sqlite3_result_value(context, args[2]);
+    else
+        setResult(context, batch->stored[size_t(j)]);
+}
+
+} // namespace
+
+int Dataset::storeComputed(const std::vector<qint64> &rowIds, const std::vector<Field *> &fields,
+                           const std::function<void(size_t index, std::vector<QVariant> &values)> &compute)
+{
+    if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
+    if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(m_objectName));
+    readIfUnread();
+    checkBrowseMode();
+    if (rowIds.empty() || fields.empty()) return 0;
+    for (Field *f : fields)
+        if (!f || &f->dataset() != this || !f->isStored())
+            throw DbError(ErrGeneral, QStringLiteral("%1: pole nepatří k uloženým polím tabulky.").arg(m_objectName));
+    ComputedBatch batch;
+    batch.rowIds = &rowIds;
+    batch.fields = fields;
+    batch.compute = &compute;
+    batch.values.resize(fields.size());
+    batch.stored.resize(fields.size());
+    batch.changed.assign(fields.size(), 0);
+    batch.written.assign(fields.size(), 0);
+    QStringList columns, sets;
+    for (size_t j = 0; j < fields.size(); ++j) columns << quoteIdent(fields[j]->fieldName());
+    for (size_t j = 0; j < fields.size(); ++j)
+        sets << QStringLiteral("%1 = %2(rowid, %3, %1)").arg(columns[int(j)], QLatin1String(kComputedValue)).arg(j);
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid BETWEEN ? AND ? AND %3(rowid, %4)")
+                               .arg(m_quotedTable, sets.join(QStringLiteral(", ")), QLatin1String(kComputedRow),
+                                    columns.join(QStringLiteral(", ")))
+                               .toUtf8();
+    int written = 0;
+    {
+        Transaction tx(m_conn.get());
+        sqlite3 *db = m_conn->handle();
+        struct Functions {
+            sqlite3 *db;
+            sqlite3_stmt *st = nullptr;
+            ~Functions()
+            {
+                sqlite3_finalize(st);
+                sqlite3_create_function(db, kComputedRow, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+                sqlite3_create_function(db, kComputedValue, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+            }
+        } functions{db};
+        int rc = sqlite3_create_function(db, kComputedRow, -1, SQLITE_UTF8, &batch, computedRowFunction, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function(db, kComputedValue, 3, SQLITE_UTF8, &batch, computedValueFunction, nullptr, nullptr);
+        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
+        rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &functions.st, nullptr);
+        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
+        sqlite3_bind_int64(functions.st, 1, rowIds.front());
+        sqlite3_bind_int64(functions.st, 2, rowIds.back());
+        rc = sqlite3_step(functions.st);
+        if (batch.error) std::rethrow_exception(batch.error);
+        if (rc != SQLITE_DONE) m_conn->fail(rc, QString::fromUtf8(sql));
+        written = sqlite3_changes(db);
+        tx.commit();
+    }
+    bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || (m_filtered && onFilterRecord);
+    for (size_t j = 0; j < fields.size(); ++j)
+        for (const auto &o : m_order)
+            if (batch.written[j] && o.field.compare(fields[j]->fieldName(), Qt::CaseInsensitive) == 0) reorder = true;
+    invalidateLookupCache();
+    if (reorder) rebuildKeyset(m_currentRowId);
+    else rereadCurrent(m_currentRowId);
+    notifyDataChanged();
+    return written;
+}
+
 int Dataset::findEntry(qint64 rowId) const
 {
     for (size_t i = 0; i < m_keys.size(); ++i)
@@ -771,6 +993,13 @@ bool Dataset::rowVisible(qint64 rowId)
 
 void Dataset::moveToIndex(int index)
 {
+    placeAt(index);
+    if (afterScroll) afterScroll(*this);
+    notifyDataChanged();
+}
+
+void Dataset::placeAt(int index)
+{
     for (;;) {
         if (index < 0 || m_keys.empty()) {
             m_current = -1;
@@ -788,12 +1017,11 @@ void Dataset::moveToIndex(int index)
         // The row is gone (deleted by a statement or another program): drop it.
         removeEntry(index);
     }
-    if (afterScroll) afterScroll(*this);
-    notifyDataChanged();
 }
 
 void Dataset::first()
 {
+    readIfUnread();
     checkBrowseMode();
     moveToIndex(m_keys.empty() ? -1 : 0);
     m_bof = true;
@@ -802,6 +1030,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    readIfUnread();
     checkBrowseMode();
     moveToIndex(int(m_keys.size()) - 1);
     m_eof = true;
@@ -810,6 +1039,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    readIfUnread();
     checkBrowseMode();
     if (m_current + 1 < int(m_keys.size())) {
         moveToIndex(m_current + 1);
@@ -820,6 +1050,7 @@ void Dataset::next()
 
 void Dataset::prior()
 {
+    readIfUnread();
     checkBrowseMode();
     if (m_current > 0) {
         moveToIndex(m_current - 1);
@@ -830,6 +1061,7 @@ void Dataset::prior()
 
 int Dataset::moveBy(int distance)
 {
+    readIfUnread();
     checkBrowseMode();
     if (m_keys.empty()) return 0;
     int target = std::clamp(m_current + distance, 0, int(m_keys.size()) - 1);
@@ -840,24 +1072,35 @@ int Dataset::moveBy(int distance)
     return moved;
 }
 
-bool Dataset::isEmpty() const { return m_keys.empty() && m_state != DatasetState::Insert; }
+bool Dataset::isEmpty() const
+{
+    readIfUnread();
+    return m_keys.empty() && m_state != DatasetState::Insert;
+}
 
-int Dataset::recordCount() const { return int(m_keys.size()); }
+int Dataset::recordCount() const
+{
+    readIfUnread();
+    return int(m_keys.size());
+}
 
 int Dataset::recNo() const
 {
+    readIfUnread();
     if (m_state == DatasetState::Insert || m_current < 0) return 0;
     return m_current + 1;
 }
 
 void Dataset::setRecNo(int recNo)
 {
+    readIfUnread();
     checkBrowseMode();
     if (recNo >= 1 && recNo <= int(m_keys.size())) moveToIndex(recNo - 1);
 }
 
 bool Dataset::gotoRowId(qint64 rowId)
 {
+    readIfUnread();
     const int idx = findEntry(rowId);
     if (idx < 0) return false;
     checkBrowseMode();
@@ -868,6 +1111,7 @@ bool Dataset::gotoRowId(qint64 rowId)
 bool Dataset::locate(const QStringList &fieldNames, const QVariantList &values, bool caseInsensitive)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
+    readIfUnread();
     checkBrowseMode();
     QStringList conds;
     QVariantList binds;
@@ -932,6 +1176,7 @@ void Dataset::insert()
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(m_objectName));
+    readIfUnread();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
     m_savedCurrent = m_current;
@@ -962,6 +1207,7 @@ void Dataset::edit()
     if (isEditing()) return;
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(m_objectName));
+    readIfUnread();
     if (m_keys.empty() || m_current < 0) {
         insert();
         return;
@@ -1097,6 +1343,7 @@ void Dataset::deleteRecord()
     }
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(m_objectName));
+    readIfUnread();
     if (m_keys.empty() || m_current < 0)
         throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je prázdná.").arg(m_objectName));
     if (m_state == DatasetState::Edit) {
@@ -1265,7 +1512,7 @@ void Table::applyIndex()
     if (!active()) return;
     checkBrowseMode();
     m_rangeOn = false;
-    rebuildKeyset(rowId());
+    rebuildKeyset(m_currentRowId);
     notifyDataChanged();
 }
 
@@ -1352,6 +1599,7 @@ void Table::closeFile()
 bool Table::findKey(const QVariantList &values)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
+    readIfUnread();
     checkBrowseMode();
     const QByteArray prefix = encodeKeyPrefix(values);
     const int i = lowerBound(prefix);
@@ -1369,6 +1617,7 @@ bool Table::findKey(const QVariantList &values)
 void Table::findNearest(const QVariantList &values)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
+    readIfUnread();
     checkBrowseMode();
     const int i = lowerBound(encodeKeyPrefix(values));
     if (m_keys.empty()) return;
@@ -1394,7 +1643,7 @@ void Table::cancelRange()
     m_rangeOn = false;
     if (active()) {
         checkBrowseMode();
-        rebuildKeyset(rowId());
+        rebuildKeyset(m_currentRowId);
         notifyDataChanged();
     }
 }
@@ -1416,6 +1665,7 @@ void Table::emptyTable()
 std::vector<qint64> Table::rowIdsWhere(const QString &condition, const QVariantList &binds)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
+    readIfUnread();
     checkBrowseMode();
     const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteIdent(sqlTableName()), condition);
     QSet<qint64> chosen;
@@ -1437,6 +1687,7 @@ std::vector<qint64> Table::rowIdsWhere(const QString &condition, const QVariantL
 int Table::batchAppend(Dataset &source)
 {
     if (!source.active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(source.objectName()));
+    source.readIfUnread();
     source.checkBrowseMode();
     checkBrowseMode();
     std::shared_ptr<FileConnection> conn = m_conn ? m_conn : FileConnection::get(filePath());
@@ -1456,7 +1707,7 @@ int Table::batchAppend(Dataset &source)
     if (cols.isEmpty()) return 0;
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(quoteIdent(sqlTableName()), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    const qint64 keepRow = source.rowId();
+    const qint64 keepRow = source.m_currentRowId;
     int count = 0;
     {
         Transaction tx(conn.get());
@@ -1480,7 +1731,7 @@ int Table::batchAppend(Dataset &source)
     source.moveToIndex(source.findEntry(keepRow) >= 0 ? source.findEntry(keepRow) : (source.m_keys.empty() ? -1 : 0));
     if (active()) {
         invalidateLookupCache();
-        rebuildKeyset(rowId());
+        rebuildKeyset(m_currentRowId);
         notifyDataChanged();
     }
     return count;
@@ -1492,6 +1743,8 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(objectName()));
     checkBrowseMode();
     if (count <= 0) return 0;
+    // A table nobody has read yet stays so: its first read finds the new rows with the others.
+    const bool unread = m_unread;
     // The statement of a new row: every stored field, an automatic number only when one was set.
     Field *const autoInc = autoIncField();
     QString sqlWith, sqlWithout;
@@ -1520,7 +1773,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     placed.reserve(size_t(count));
     std::vector<char> arena;
     const int savedCurrent = m_current;
-    qint64 lastRowId = 0;
+    qint64 lastRowId = 0, lastWritten = 0;
     int written = 0;
     disableControls();
     // Whatever happens, the rows written so far take their places in the key set at once and
@@ -1528,6 +1781,26 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     auto finish = [&]() {
         m_state = DatasetState::Browse;
         m_modified = false;
+        if (unread) {
+            invalidateLookupCache();
+            if (m_unread) {
+                clearBuffer();
+                m_current = -1;
+                m_currentRowId = 0;
+                m_bof = m_eof = true;
+                enableControls();
+                return;
+            }
+            // A rule read the table during the batch: its key set is read again whole.
+            try {
+                rebuildKeyset(lastWritten);
+            } catch (...) {
+                enableControls();
+                throw;
+            }
+            enableControls();
+            return;
+        }
         if (!placed.empty()) {
             const quint32 base = quint32(m_keyArena.size());
             m_keyArena.insert(m_keyArena.end(), arena.begin(), arena.end());
@@ -1588,7 +1861,8 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
             m_currentRowId = sqlite3_last_insert_rowid(m_conn->handle());
             if (autoInc && autoInc->isNull()) autoInc->setRaw(QVariant(m_currentRowId));
             ++written;
-            if (rowVisible(m_currentRowId)) {
+            lastWritten = m_currentRowId;
+            if (!unread && rowVisible(m_currentRowId)) {
                 const QByteArray key = keyOfBuffer();
                 placed.push_back({m_currentRowId, quint32(arena.size()), quint32(key.size())});
                 arena.insert(arena.end(), key.constData(), key.constData() + key.size());
@@ -1651,7 +1925,7 @@ int Table::rebuildIndexes()
         result = e.code();
     }
     folderlock::release(folder);
-    if (active()) rebuildKeyset(rowId());
+    if (active()) rebuildKeyset(m_currentRowId);
     return result;
 }
 

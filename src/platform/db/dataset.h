@@ -33,6 +33,15 @@ enum class PostErrorAction { Fail, Abort };
 // A cursor over the rows of one table file: fields of the current record, navigation in an
 // order, editing with events, filter, lookups and calculated fields. Tables and queries are
 // datasets; both keep an ordered key set of row ids and read the current record on demand.
+//
+// Opening checks the file, its layout and the order (an unknown index or field, a missing
+// parameter fail at once) but reads no row: the key set is read, and the dataset put on its
+// first row, when it is first used — a move, a count, bof/eof, a search, a walk, an edit or a
+// field's value. So a program can open many large tables and read only those it works with.
+// That first reading sends no notices (afterScroll, dataChanged); opening sends its own as
+// before. What changes a dataset nobody has read yet (refresh, a filter, a range, an index, the
+// master's move) only decides what the first reading reads. An engine failure of that reading
+// (a damaged or unreadable file) is thrown by the call that needed the rows.
 class Dataset {
 public:
     explicit Dataset(const QString &objectName);
@@ -73,8 +82,16 @@ public:
     void next();
     void prior();
     int moveBy(int distance);
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const
+    {
+        readIfUnread();
+        return m_bof;
+    }
+    bool eof() const
+    {
+        readIfUnread();
+        return m_eof;
+    }
     bool isEmpty() const;
     int recordCount() const;
     int recNo() const;              // 1-based; 0 when there is no current row (or inserting)
@@ -88,8 +105,10 @@ public:
     // order they lie in the table's file and sends no move notices. position is the row's place
     // in the current order (0-based): work that needs the order collects by it. For work over a
     // whole table (checks, bank files). The visit must not move or edit the dataset; afterwards
-    // the current row is the one before.
-    void forEachRecord(const std::function<void(int position)> &visit);
+    // the current row is the one before. With `only` (stored fields of this dataset) just those
+    // fields are read: the others stay empty during the walk and no lookups or calculated fields
+    // are worked out (for work that needs a few columns of a wide table).
+    void forEachRecord(const std::function<void(int position)> &visit, const std::vector<Field *> &only = {});
     // Writes values into many rows without editing them one by one: each value is converted and
     // range-checked as an assignment would be (all of them before anything is written), a row's
     // other fields keep what is stored, all rows are written by one statement in one transaction,
@@ -98,8 +117,23 @@ public:
     // condition), and the current row is reread. Returns the number of rows written (rows that
     // no longer exist are left out).
     int storeValues(const std::vector<RowValues> &rows);
+    // storeValues for very many rows, the new values worked out row by row while the one
+    // statement writes them, so that they are never all held at once. rowIds (ascending) are the
+    // rows to write; for each that still exists, compute gets its index in rowIds and the values
+    // the row holds in the given stored fields (as reading the row gives them), and changes those
+    // it writes. Each new value is converted and range-checked as an assignment would be; a row
+    // whose values all stay as stored is not written; a refused value or an exception of compute
+    // leaves nothing of the statement written and is thrown. No events run. Afterwards the key set
+    // is read again when a written value orders it (or the dataset has a condition), else the
+    // current row is reread. Returns the number of rows written.
+    int storeComputed(const std::vector<qint64> &rowIds, const std::vector<Field *> &fields,
+                      const std::function<void(size_t index, std::vector<QVariant> &values)> &compute);
     // The current row's identity, and a return to it.
-    qint64 rowId() const { return m_currentRowId; }
+    qint64 rowId() const
+    {
+        readIfUnread();
+        return m_currentRowId;
+    }
     bool gotoRowId(qint64 rowId);
 
     // Editing.
@@ -182,6 +216,8 @@ protected:
     virtual void openFile();          // connects and checks the layout
     virtual void closeFile();
     virtual void beforeOpenCheck() {}
+    // Reads the key set again and moves to stayOnRowId when it is still there; a dataset not read
+    // yet stays so (its first reading reads the key set as it is then).
     void rebuildKeyset(qint64 stayOnRowId = 0);
     // Encodes the given values as a key prefix in the current order.
     QByteArray encodeKeyPrefix(const QVariantList &values) const;
@@ -211,6 +247,15 @@ private:
         quint32 length;
     };
     bool readRecord(qint64 rowId);   // loads the stored fields, then lookups and calc fields
+    // The first use of a dataset opened but not read yet: the key set and the first row.
+    void readIfUnread() const
+    {
+        if (m_unread) const_cast<Dataset *>(this)->readFirstTime();
+    }
+    void readFirstTime();
+    void prepareKeyset();            // the key set's condition, order and statement, checked
+    void readKeys();                 // the key set by the prepared statement
+    void placeAt(int index);         // the row at the index into the buffer, without notices
     void clearBuffer();
     void writeRecord();              // the insert or update of post
     bool rowVisible(qint64 rowId);   // does the row pass the key set's condition and range
@@ -237,6 +282,8 @@ private:
     bool m_modified = false;
     bool m_readOnly = false;
     bool m_inCalc = false;
+    bool m_unread = false;           // open, the key set and the current row not read yet
+    QString m_keysSql;               // the statement that reads the key set, while open
 
     std::vector<KeyEntry> m_keys;    // the visible rows in order
     std::vector<char> m_keyArena;
@@ -306,7 +353,8 @@ public:
     // rules (beforeInsert, the new-record rule, the values fill(row) sets, the save rule and the
     // post-error handler), but writes them with one reused statement and places them in the key
     // set together at the end; afterPost and the notices run once for the whole batch (afterInsert
-    // for every row). The table ends on the last row. A row that fails stops the batch with its
+    // for every row). The table ends on the last row; a table not read yet stays unread (its first
+    // read finds the new rows among the others). A row that fails stops the batch with its
     // error, the rows before it written (the caller's transaction undoes them). Returns the number
     // of rows written.
     int appendRows(int count, const std::function<void(int row)> &fill);

@@ -12,9 +12,25 @@ namespace db {
 
 Field::Field(Dataset &owner, FieldDef def, int index) : m_owner(owner), m_def(std::move(def)), m_index(index) {}
 
-const QVariant &Field::value() const { return m_value; }
+// Every read of a value passes here or through isNull: a dataset opened but not read yet reads
+// its first row now.
+const QVariant &Field::value() const
+{
+    m_owner.readIfUnread();
+    return m_value;
+}
 
-bool Field::isNull() const { return !m_value.isValid() || m_value.isNull(); }
+const QVariant &Field::raw() const
+{
+    m_owner.readIfUnread();
+    return m_value;
+}
+
+bool Field::isNull() const
+{
+    m_owner.readIfUnread();
+    return !m_value.isValid() || m_value.isNull();
+}
 
 QString Field::asString() const
 {

@@ -74,7 +74,7 @@ public:
 
     // Engine internals.
     void setRaw(const QVariant &value) { m_value = value; }
-    const QVariant &raw() const { return m_value; }
+    const QVariant &raw() const;
     void bindLookupSource(Dataset *source) { m_lookupSource = source; }
     Dataset *lookupSource() const { return m_lookupSource; }
 
