@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -19,6 +20,14 @@
 extern char **environ;
 
 namespace bench {
+
+// The program a benchmark runs: the one built beside it, or another build named by
+// VELORAD_BENCH_ORVIDAN (to compare an older build with the floor in the same way).
+inline QString orvidan(const char *built)
+{
+    const QString other = qEnvironmentVariable("VELORAD_BENCH_ORVIDAN");
+    return other.isEmpty() ? QString::fromUtf8(built) : other;
+}
 
 // What one finished process took.
 struct ProcessTime {

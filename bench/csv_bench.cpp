@@ -12,7 +12,8 @@
 // The floor needs the sqlite3 command-line program; without it the benchmark skips.
 //
 // With VELORAD_BENCH_KEEP=FOLDER the data set is made in FOLDER and kept there (a kept one is
-// used again), for timing the command with other tools.
+// used again), for timing the command with other tools; VELORAD_BENCH_ORVIDAN=PROGRAM times
+// another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
 #include "bench_process.h"
 #include "data/dataset_registry.h"
@@ -83,7 +84,7 @@ void makeDataSet()
 
 bench::ProcessTime runCommand()
 {
-    return bench::timedRun(QStringLiteral(VELORAD_ORVIDAN),
+    return bench::timedRun(bench::orvidan(VELORAD_ORVIDAN),
                            {QStringLiteral("csv"), QStringLiteral("--data-root"), g_root, QStringLiteral("--dataset"), g_folder,
                             QStringLiteral("--report"), QStringLiteral("9"), QStringLiteral("--from"), QStringLiteral("1.1.2020"),
                             QStringLiteral("--to"), QStringLiteral("31.12.2030"), QStringLiteral("--out"), commandOut()});
