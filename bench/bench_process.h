@@ -68,7 +68,9 @@ inline ProcessTime timedRun(const QString &program, const QStringList &args, con
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return time;
     time.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    time.maxRssMiB = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    // Kilobytes on Linux. The spawned process is charged the peak of this one too (the memory
+    // it shared until it started the program): keep this process small while timing.
+    time.maxRssMiB = double(usage.ru_maxrss) / 1024.0;
     return time;
 }
 

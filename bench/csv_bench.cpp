@@ -157,11 +157,6 @@ void BM_CsvCommand(benchmark::State &state)
         state.SkipWithError("sqlite3 is not installed");
         return;
     }
-    int rows = 0;
-    if (runFloor().cpuMs < 0 || runCommand().cpuMs < 0 || !sameRows(&rows)) {
-        state.SkipWithError("the command and sqlite3 do not give the same rows");
-        return;
-    }
     bench::Runs floor, command;
     for (auto _ : state) {
         const bench::ProcessTime f = runFloor();
@@ -173,6 +168,13 @@ void BM_CsvCommand(benchmark::State &state)
         floor.add(f);
         command.add(c);
         state.SetIterationTime(c.wallMs / 1000.0);
+    }
+    // Checked after the runs: a spawned process is charged this one's peak memory, and reading
+    // both files back takes a few hundred megabytes.
+    int rows = 0;
+    if (!sameRows(&rows)) {
+        state.SkipWithError("the command and sqlite3 do not give the same rows");
+        return;
     }
     state.counters["rows"] = rows;
     state.counters["cpu_ms"] = command.cpuMs();

@@ -221,6 +221,9 @@ void FileConnection::beginRead()
     if (m_readDepth++ > 0 || m_delegate || m_txDepth > 0 || !m_db || !sqlite3_get_autocommit(m_db)) return;
     // Deferred: the engine takes the file's state with the first read and keeps it to the end.
     m_readOpen = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A walk in an order of its own reaches the pages of the file out of their order: a larger
+    // cache (16 MiB, whatever the file's size) while it lasts reads fewer of them twice.
+    if (m_readOpen) sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
 }
 
 void FileConnection::endRead()
@@ -235,6 +238,7 @@ void FileConnection::suspendRead()
     m_readOpen = false;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr); // the engine's usual cache again
 }
 
 void FileConnection::commit()
