@@ -1,32 +1,67 @@
 // Printing a long list to PDF as a person scripting it would: `Orvidan pdf --report 9` (the book
-// of orders) over 10,000 rows, the whole process timed. Goal: at least 300 pages a second.
-// The counters give the pages and the pages per second of the mean run.
+// of orders) over 10,000 rows, the whole process timed (process start, opening the data set, the
+// rows, the pages laid out and written), and before each of its runs the raw floor of the same
+// work: groff with tbl (`groff -k -t -Tps`: its PostScript device, the faster of its two; its PDF
+// device is a script taking about twice as long) laying out the same rows as a table with the
+// same lines per row (date and payment; own account; account, bank code, VS and amount; SS, data
+// for the payer and note where there are any; a rule), a header repeated on every page. Both are timed from outside (cpu and wall time, medians of the
+// runs). Counters: "pages" and "pages_per_s" (pages over the command's median wall time) and
+// "pages_per_cpu_s"; "cpu_ratio" and "wall_ratio" the command's medians over the floor's;
+// "max_rss_MiB" the command's peak memory. Goals: at least 300 pages a second, cpu_ratio at most 3.
+//
+// The floor gets the same rows: its table is made from `Orvidan csv --report 9` of the same data
+// set and period (the rows the PDF prints, in its order), and the number of rows is checked.
+// Without groff the benchmark skips (it needs groff, tbl and preconv, all in groff's base package).
+//
+// With VELORAD_BENCH_KEEP=FOLDER the data set is made in FOLDER and kept there (a kept one is
+// used again), for timing the command with other tools; VELORAD_BENCH_ORVIDAN=PROGRAM times
+// another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
+#include "bench_process.h"
 #include "data/dataset_registry.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QTemporaryDir *g_root = nullptr;
+constexpr int kRows = 10000;
+
+QTemporaryDir *g_temp = nullptr;
+QString g_root;
 QString g_folder;
+struct RemoveDataSet {
+    ~RemoveDataSet() { delete g_temp; }
+} g_removeDataSet;
+
+const QString kName = QStringLiteral("Tisk 10k");
+
+QString rootFile(const QString &name) { return QDir(g_root).filePath(name); }
 
 void makeDataSet()
 {
-    if (g_root) return;
-    g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-    data::DatasetRegistry registry(g_root->path());
+    if (!g_root.isEmpty()) return;
+    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
+    if (keep.isEmpty()) {
+        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
+        g_root = g_temp->path();
+    } else {
+        g_root = QDir(keep).absolutePath();
+        QDir().mkpath(g_root);
+    }
+    data::DatasetRegistry registry(g_root);
     registry.ensure();
-    g_folder = registry.createDataSet(QStringLiteral("Tisk"));
-    const QString folder = QDir(g_root->path()).filePath(g_folder);
+    for (const data::DataSetEntry &e : registry.list())
+        if (e.nazev.trimmed() == kName) g_folder = e.adresar.trimmed();
+    if (!g_folder.isEmpty()) return;
+    g_folder = registry.createDataSet(kName);
+    const QString folder = QDir(g_root).filePath(g_folder);
     const QDate base(2026, 1, 1);
-    bench::fill(folder, QStringLiteral("Mkf"), 10000, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,Kbi,M"), [&](int i) {
+    bench::fill(folder, QStringLiteral("Mkf"), kRows, QStringLiteral("Na,Cu2,Cu1,Vs,Ca,Dv,Ds,Kb,Kbi,M"), [&](int i) {
         return QVariantList{QStringLiteral("Dodavatel č. %1, Žďár nad Sázavou").arg(i), QStringLiteral("123456-2000145399"),
                             QStringLiteral("19-123457"), QString::number(2026000000 + i), qint64(i) * 1234,
                             base.addDays(i % 300).toString(Qt::ISODate), base.addDays(i % 300 + 1).toString(Qt::ISODate),
@@ -34,53 +69,152 @@ void makeDataSet()
     });
 }
 
-// One run of the command; its wall time in ms and the pages it printed, or -1 when it failed.
-double printOnce(int *pages)
+QStringList reportArgs(const QString &command, const QString &out)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral(VELORAD_ORVIDAN),
-            {QStringLiteral("pdf"), QStringLiteral("--data-root"), g_root->path(), QStringLiteral("--dataset"), g_folder,
-             QStringLiteral("--report"), QStringLiteral("9"), QStringLiteral("--from"), QStringLiteral("1.1.2026"),
-             QStringLiteral("--to"), QStringLiteral("31.12.2026"), QStringLiteral("--out"),
-             QDir(g_root->path()).filePath(QStringLiteral("kniha.pdf"))});
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    *pages = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
-    return ms;
+    return {command, QStringLiteral("--data-root"), g_root, QStringLiteral("--dataset"), g_folder, QStringLiteral("--report"),
+            QStringLiteral("9"), QStringLiteral("--from"), QStringLiteral("1.1.2026"), QStringLiteral("--to"),
+            QStringLiteral("31.12.2026"), QStringLiteral("--out"), out};
+}
+
+// One run of the command; the number it printed (the pages) goes into *pages.
+bench::ProcessTime runCommand(int *pages)
+{
+    const QString printed = rootFile(QStringLiteral("pages.txt"));
+    const bench::ProcessTime t =
+        bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("pdf"), rootFile(QStringLiteral("kniha.pdf"))), printed);
+    QFile f(printed);
+    if (pages && f.open(QIODevice::ReadOnly)) *pages = QString::fromUtf8(f.readAll()).trimmed().toInt();
+    return t;
+}
+
+// The rows of a CSV file of the command: fields split at semicolons outside quotes, quotes undone.
+std::vector<QStringList> readCsv(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) cell += c, ++i;
+            else if (c == QLatin1Char('"')) quoted = false;
+            else cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n')) {
+            if (cell.endsWith(QLatin1Char('\r'))) cell.chop(1);
+            row << cell;
+            cell.clear();
+            rows.push_back(row);
+            row.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (!rows.empty()) rows.erase(rows.begin()); // the header
+    return rows;
+}
+
+// A cell of a tbl table as it is, whatever it begins with.
+QString troff(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\e"));
+    return QStringLiteral("\\&") + t;
+}
+
+// The floor's input: the rows the command prints as a tbl table on A4; false when they are not
+// all there.
+bool makeFloorInput()
+{
+    const QString csv = rootFile(QStringLiteral("kniha.csv"));
+    if (bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("csv"), csv)).cpuMs < 0) return false;
+    const std::vector<QStringList> rows = readCsv(csv);
+    if (rows.size() != size_t(kRows)) return false;
+    QString t = QStringLiteral(".pl 29.7c\n.po 1c\n.ll 19c\n.ps 9\n.vs 12p\n"
+                               ".ce\nK N I H A   P Ř Í K A Z Ů   od 01.01.2026 do 31.12.2026\n.sp\n"
+                               ".TS H\nexpand;\nl l l l l r.\ndne\tplatba\t\t\t\tčástka\n_\n.TH\n");
+    // The columns of a row: dne, platba, z účtu, kód banky, na účet, kód banky, VS, SS, částka, údaje, poznámka.
+    for (const QStringList &r : rows) {
+        QStringList c;
+        for (const QString &cell : r) c << troff(cell);
+        t += QStringLiteral("dne\t%1\tplatba\t%2\t\t\n").arg(c.value(0), c.value(1));
+        t += QStringLiteral("z  účtu\t%1\t%2\t\t\t\n").arg(c.value(2), c.value(3));
+        t += QStringLiteral("na účet\t%1\t%2\tVS\t%3\t%4\n").arg(c.value(4), c.value(5), c.value(6), c.value(8));
+        if (!r.value(7).isEmpty()) t += QStringLiteral("\t\t\tSS\t%1\t\n").arg(c.value(7));
+        if (!r.value(9).isEmpty()) t += QStringLiteral("údaje pro potřebu příkazce\t%1\t\t\t\t\n").arg(c.value(9));
+        if (!r.value(10).isEmpty()) t += QStringLiteral("poznámka\t%1\t\t\t\t\n").arg(c.value(10));
+        t += QStringLiteral("_\n");
+    }
+    t += QStringLiteral(".TE\n");
+    QFile f(rootFile(QStringLiteral("kniha.tr")));
+    return f.open(QIODevice::WriteOnly) && f.write(t.toUtf8()) > 0;
+}
+
+bench::ProcessTime runFloor()
+{
+    // -Ww: no warnings (its standard fonts lack some Czech letters; the layout is the same).
+    return bench::timedRun(QStringLiteral("groff"),
+                           {QStringLiteral("-k"), QStringLiteral("-t"), QStringLiteral("-Ww"), QStringLiteral("-Tps"),
+                            rootFile(QStringLiteral("kniha.tr"))},
+                           rootFile(QStringLiteral("kniha-groff.ps")));
+}
+
+// The pages groff made.
+int floorPages()
+{
+    QFile f(rootFile(QStringLiteral("kniha-groff.ps")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("%%Page: ")) : 0;
 }
 
 void BM_PdfOfTheBookOfOrders(benchmark::State &state)
 {
     makeDataSet();
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("tbl")).isEmpty()) {
+        state.SkipWithError("groff is not installed");
+        return;
+    }
+    if (!makeFloorInput()) {
+        state.SkipWithError("the rows of the book for groff could not be made");
+        return;
+    }
     int pages = 0;
-    double total = 0;
+    bench::Runs floor, command;
     for (auto _ : state) {
-        const double ms = printOnce(&pages);
-        if (ms < 0) {
-            state.SkipWithError("Orvidan pdf failed");
-            break;
+        const bench::ProcessTime f = runFloor();
+        const bench::ProcessTime c = runCommand(&pages);
+        if (f.cpuMs < 0 || c.cpuMs < 0) {
+            state.SkipWithError(f.cpuMs < 0 ? "groff failed" : "Orvidan pdf failed");
+            return;
         }
-        total += ms;
-        state.SetIterationTime(ms / 1000.0);
+        floor.add(f);
+        command.add(c);
+        state.SetIterationTime(c.wallMs / 1000.0);
     }
-    if (total > 0) {
-        state.counters["pages"] = pages;
-        state.counters["pages_per_s"] = pages / (total / double(state.iterations()) / 1000.0);
-    }
+    state.counters["pages"] = pages;
+    state.counters["floor_pages"] = floorPages();
+    state.counters["pages_per_s"] = pages / (command.wallMs() / 1000.0);
+    state.counters["pages_per_cpu_s"] = pages / (command.cpuMs() / 1000.0);
+    state.counters["cpu_ms"] = command.cpuMs();
+    state.counters["wall_ms"] = command.wallMs();
+    state.counters["floor_cpu_ms"] = floor.cpuMs();
+    state.counters["floor_wall_ms"] = floor.wallMs();
+    state.counters["cpu_ratio"] = command.cpuMs() / floor.cpuMs();
+    state.counters["wall_ratio"] = command.wallMs() / floor.wallMs();
+    state.counters["max_rss_MiB"] = command.maxRssMiB();
 }
 
-BENCHMARK(BM_PdfOfTheBookOfOrders)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PdfOfTheBookOfOrders)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete g_root;
-    return 0;
-}
+BENCHMARK_MAIN();

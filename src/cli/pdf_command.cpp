@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <optional>
 
 namespace cli {
@@ -329,12 +330,29 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         print::PrintSettings settings = print::loadPrintSettings(ini);
         settings.ceFonts = ceFontsChosen();
         report::registerReportFonts();
-        const print::PrintOptions options = print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings));
+        print::PrintOptions options = print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings));
         // The picture of the orders that cannot be read is told; the orders print without it.
         const bool ordersPrinted = transferredNumber.has_value() || (!name.obligations && print::isOrderNode(node));
         if (ordersPrinted && dm.MttObr->asBoolean() && !options.picture.error.isEmpty()) {
             err << QStringLiteral("Upozornění: %1 Příkazy se vytisknou bez obrázku.").arg(options.picture.error) << '\n';
             err.flush();
+        }
+        if (name.transferredList && print::transferredOrdersToPrint(dm, print::TransferredChoice::All).empty())
+            return fail(QStringLiteral("Ve výběru není žádný příkaz."), kExitFailed);
+        // A list as CSV goes into the file row after row as it is read, without pages; a PDF
+        // needs the pages alone. The file takes the place of an old one only when it is whole.
+        const QString path = QDir::fromNativeSeparators(outPath);
+        QSaveFile csvFile(path);
+        auto csvRefused = [&] {
+            return fail(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(path), csvFile.errorString()),
+                        kExitFailed);
+        };
+        if (format == Format::Csv) {
+            if (!csvFile.open(QIODevice::WriteOnly)) return csvRefused();
+            options.listOutput = print::PrintOptions::ListOutput::CsvOnly;
+            options.csvTo = &csvFile;
+        } else {
+            options.listOutput = print::PrintOptions::ListOutput::Pages;
         }
         print::PrintOutput output;
         std::vector<QVariant> printedOrders;
@@ -343,22 +361,20 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
             output = printTransferred(dm, *transferredNumber, options, &printedOrders, &refusal);
             if (!refusal.isEmpty()) return fail(refusal, kExitFailed);
         } else if (name.transferredList) {
-            if (print::transferredOrdersToPrint(dm, print::TransferredChoice::All).empty())
-                return fail(QStringLiteral("Ve výběru není žádný příkaz."), kExitFailed);
             output = print::printTransferredList(dm, options);
         } else {
             output = name.obligations ? print::printObligationNode(dm, node, options) : print::printNode(dm, node, options);
         }
-        if (output.document.pageCount() == 0)
+        if (format == Format::Csv && csvFile.error() != QFileDevice::NoError) return csvRefused();
+        if (format == Format::Csv ? output.csvRows < 0 : output.document.pageCount() == 0)
             return fail(QStringLiteral("Pro sestavu podle pořadového čísla zadejte rozsah čísel (--numbers)."), kExitFailed);
-        const QString path = QDir::fromNativeSeparators(outPath);
         if (format == Format::Pdf) {
             if (!report::writePdf(output.document, path, &error)) return fail(error, kExitFailed);
             if (a.has(kMarkPrinted)) markPrinted(dm, printedOrders);
             out << output.document.pageCount() << '\n';
         } else {
-            if (!report::writeFileAtomically(path, output.csv, &error)) return fail(error, kExitFailed);
-            out << std::max<qsizetype>(0, output.csv.count('\n') - 1) << '\n';
+            if (!csvFile.commit()) return csvRefused();
+            out << output.csvRows << '\n';
         }
         out.flush();
     } catch (const db::DbError &e) {

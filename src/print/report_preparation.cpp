@@ -212,6 +212,19 @@ report::Document runCollectiveForms(OrderReport &form, db::Query &query, db::Fie
     return whole;
 }
 
+// The rows of a list laid out into pages, into CSV, or both, as the options ask.
+void listOutput(PrintOutput &out, report::ReportLayout &layout, report::DatasetReportData &rows, const PrintOptions &options,
+                const report::PageGeometry &geometry)
+{
+    using Output = PrintOptions::ListOutput;
+    if (options.listOutput == Output::CsvOnly) {
+        out.csvRows = options.csvTo ? report::writeCsv(layout, rows, *options.csvTo) : -1;
+        return;
+    }
+    if (options.listOutput == Output::PagesAndCsv) out.csv = report::csvOf(layout, rows);
+    out.document = report::runReport(layout, &rows, geometry);
+}
+
 void copiesOf(data::TDM1 &dm, PrintOutput &out)
 {
     const int copies = std::max<qint64>(1, dm.MttKop->asInteger());
@@ -308,8 +321,7 @@ PrintOutput printQueue(data::TDM1 &dm, const PrintOptions &options, const report
     try {
         if (!wasOpen) dm.Mban.open();
         report::DatasetReportData rows(&dm.Mban);
-        out.csv = report::csvOf(layout, rows);
-        out.document = report::runReport(layout, &rows, geometry);
+        listOutput(out, layout, rows, options, geometry);
     } catch (...) {
         if (!wasOpen) dm.Mban.close();
         ps.statusUpdatesOn = statusWas;
@@ -377,8 +389,7 @@ PrintOutput printListReport(data::TDM1 &dm, report::ReportLayout &layout, db::Qu
     finishLayout(dm, layout, out.bold);
     report::DatasetReportData rows(&query);
     rows.addDataset(QStringLiteral("Mtt"), &dm.Mtt);
-    out.csv = report::csvOf(layout, rows);
-    out.document = report::runReport(layout, &rows, geometry);
+    listOutput(out, layout, rows, options, geometry);
     return out;
 }
 
@@ -483,8 +494,7 @@ PrintOutput printTransferredList(data::TDM1 &dm, const PrintOptions &options, co
     dm.PbzQr.open();
     report::DatasetReportData rows(&dm.PbzQr);
     rows.addDataset(QStringLiteral("Pmt"), &dm.Pmt);
-    out.csv = report::csvOf(layout, rows);
-    out.document = report::runReport(layout, &rows, geometry);
+    listOutput(out, layout, rows, options, geometry);
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <vector>
 
+class QIODevice;
+
 namespace data {
 class TDM1;
 }
@@ -38,6 +40,12 @@ struct PrintOptions {
     bool faxOn = false;       // "Používat fax v počítači"
     bool faxBold = true;      // "Tučný tisk pro faxování"
     OrderPicture picture;     // the picture of the picture page
+    // What a list gives: its pages with its rows as CSV beside them (the preview), the pages
+    // alone (a PDF), or its rows alone, written as CSV into csvTo as they are read (no pages are
+    // laid out; the csv command). Forms always give their pages.
+    enum class ListOutput { PagesAndCsv, Pages, CsvOnly };
+    ListOutput listOutput = ListOutput::PagesAndCsv;
+    QIODevice *csvTo = nullptr;
 
     static PrintOptions fromSettings(const PrintSettings &settings, const OrderPicture &picture = {});
 };
@@ -52,6 +60,7 @@ struct PrintOutput {
     int printerCopies = 1;          // copies the printer makes: Mtt.Kop with Mtt.Pk, else 1
     int printRuns = 1;              // times the report is sent: 1 with Mtt.Pk, else Mtt.Kop
     QByteArray csv;                 // the rows of a list as CSV (empty for forms)
+    qint64 csvRows = -1;            // with ListOutput::CsvOnly: the rows written; -1 none (no list ran or a write failed)
 };
 
 // The decimal separator of printed amounts, "," or ".", for the life of the object.

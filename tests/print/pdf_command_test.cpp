@@ -2,7 +2,10 @@
 #include "print_fixture.h"
 
 #include "cli/pdf_command.h"
+#include "platform/db/collation.h"
+#include "platform/db/connection.h"
 #include "platform/ini/ini_file.h"
+#include "print/list_layouts.h"
 #include "print/print_settings.h"
 #include "print/run_closing.h"
 #include "transfer/transferred_orders.h"
@@ -10,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -309,4 +314,111 @@ TEST_F(PdfCommand, TransferredOrdersAndTheirList)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, QStringLiteral("Ve výběru není žádný příkaz.\n"));
     }
+}
+
+namespace {
+
+// A cell of the book's CSV made from a stored value, as a spreadsheet must read it.
+QString csvCell(const QString &text, bool isText)
+{
+    QString s = text;
+    if (isText && !s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.front())) s.prepend(QLatin1Char('\''));
+    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')))
+        s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return s;
+}
+
+} // namespace
+
+// The book of orders as CSV over thousands of rows: every stored row of the period in the
+// book's order (date, then the payment in Czech order), each cell as stored, texts a spreadsheet
+// would run opened as text, and all of it read in one read transaction of the book's file.
+TEST_F(PdfCommand, TheBookAsCsvHoldsEveryRowOfThePeriodAsStored)
+{
+    const QString texts[] = {QStringLiteral("Čistírna; \"U Šlechtů\""), QStringLiteral("=1+2"), QStringLiteral("-12,50"),
+                             QStringLiteral("+420 777"), QStringLiteral("@SUM(A1)"), QStringLiteral("chata Hradec"),
+                             QStringLiteral("cihelna"), QStringLiteral("Řeznictví"), QStringLiteral("\tzáložka"), QString()};
+    struct Row {
+        qint64 id;
+        QDate ds;
+        QString na, cu2, vs, ss, upp, p;
+        qint64 ca;
+    };
+    std::vector<Row> rows;
+    {
+        auto conn = db::FileConnection::get(root.file(folder + QStringLiteral("/Mkf.DB")));
+        db::Transaction tx(conn.get());
+        for (int i = 0; i < 3000; ++i) {
+            Row r{i + 1,
+                  QDate(2004, 2, 25).addDays((i * 7919) % 40),
+                  texts[i % 10] + (i % 3 ? QString::number(i % 17) : QString()),
+                  QStringLiteral("%1-%2").arg(i % 99).arg(1234567 + i),
+                  QString::number(1000000 + i),
+                  i % 4 ? QString() : QString::number(i),
+                  texts[(i + 3) % 10],
+                  texts[(i + 7) % 10],
+                  qint64(i % 5 == 0 ? -1250 : i * 101)};
+            conn->exec(QStringLiteral("INSERT INTO Mkf (ID, Na, Cu2, Cu1, Vs, Ca, Dv, Ds, Kb, Kbi, Ss, Upp, P, M) "
+                                      "VALUES (?, ?, ?, '19-123457', ?, ?, ?, ?, '0800', '0100', ?, ?, ?, 'Kč')"),
+                       {r.id, r.na.isEmpty() ? QVariant() : QVariant(r.na), r.cu2, r.vs, r.ca, r.ds.toString(Qt::ISODate),
+                        r.ds.toString(Qt::ISODate), r.ss.isEmpty() ? QVariant() : QVariant(r.ss),
+                        r.upp.isEmpty() ? QVariant() : QVariant(r.upp), r.p.isEmpty() ? QVariant() : QVariant(r.p)});
+            rows.push_back(r);
+        }
+        tx.commit();
+    }
+    // The period of March: the rows of February are left out.
+    std::vector<Row> expected;
+    for (const Row &r : rows)
+        if (r.ds >= QDate(2004, 3, 1) && r.ds <= QDate(2004, 3, 31)) expected.push_back(r);
+    std::sort(expected.begin(), expected.end(), [](const Row &a, const Row &b) {
+        if (a.ds != b.ds) return a.ds < b.ds;
+        if (a.na.isEmpty() != b.na.isEmpty()) return a.na.isEmpty();
+        const int c = db::czechCompare(a.na, b.na);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    QString want = QStringLiteral("dne;platba;z účtu;kód banky;na účet;kód banky;VS;SS;částka;údaje pro potřebu příkazce;poznámka\r\n");
+    for (const Row &r : expected)
+        want += QStringList{r.ds.toString(QStringLiteral("dd.MM.yyyy")), csvCell(r.na, true), QStringLiteral("19-123457"),
+                            QStringLiteral("0100"), csvCell(r.cu2, true), QStringLiteral("0800"), csvCell(r.vs, true),
+                            csvCell(r.ss, true), QString::number(r.ca / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                            csvCell(r.upp, true), csvCell(r.p, true)}
+                    .join(QLatin1Char(';')) +
+                QStringLiteral("\r\n");
+    ASSERT_GT(expected.size(), size_t(2000));
+
+    const QString csv = root.file(QStringLiteral("kniha.csv"));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(cli::runCsvCommand({"--data-root", root.path(), "--dataset", folder, "--report", "9", "--out", csv}, o, e), 0)
+        << err.toStdString();
+    o.flush();
+    EXPECT_EQ(out, QString::number(expected.size()) + QLatin1Char('\n'));
+    const QByteArray bytes = readAll(csv);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList got = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    const QStringList wanted = want.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(got.size(), wanted.size());
+    for (qsizetype i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], wanted[i]) << "line " << i;
+
+    // The preview's CSV is the same text, and each row is read inside the one read transaction.
+    dm.Mkf.refresh();
+    bool everyRowInTheTransaction = true;
+    int rowsRead = 0;
+    print::TRkfReport layout;
+    report::Band *detail = layout.firstBand(report::BandKind::Detail);
+    const auto printIf = detail->printIf;
+    detail->printIf = [&](const report::ReportData &d) {
+        ++rowsRead;
+        everyRowInTheTransaction = everyRowInTheTransaction && dm.MkfQr.connection()->readHeld() &&
+                                   !sqlite3_get_autocommit(dm.MkfQr.connection()->handle());
+        return printIf(d);
+    };
+    const print::PrintOutput preview = print::printListReport(
+        dm, layout, dm.MkfQr, QStringLiteral("Select * From Mkf where Ds >= :ds and Ds <= :dk order by Ds, Na"), {});
+    EXPECT_EQ(preview.csv, bytes);
+    EXPECT_GE(rowsRead, int(expected.size()));
+    EXPECT_TRUE(everyRowInTheTransaction);
+    EXPECT_FALSE(dm.MkfQr.active());
+    EXPECT_FALSE(db::FileConnection::get(root.file(folder + QStringLiteral("/Mkf.DB")))->readHeld());
 }

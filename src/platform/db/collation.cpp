@@ -1,5 +1,7 @@
 #include "collation.h"
 
+#include <QVarLengthArray>
+#include <array>
 #include <cstring>
 
 namespace db {
@@ -17,8 +19,21 @@ constexpr unsigned char kDigitBase = 0x23;
 
 unsigned char letterWeight(char c)
 {
-    const char *p = std::strchr(kLetters, c);
-    return p ? static_cast<unsigned char>(kLetterBase + (p - kLetters)) : 0;
+    // Looked up in a table made once: a key is made for every row of a table sorted by a text.
+    static const auto weights = [] {
+        std::array<unsigned char, 128> w{};
+        for (const char *p = kLetters; *p; ++p) w[size_t(uchar(*p))] = static_cast<unsigned char>(kLetterBase + (p - kLetters));
+        return w;
+    }();
+    return uchar(c) < 128 ? weights[size_t(uchar(c))] : 0;
+}
+
+// The lower case of a character; the letters of ASCII without asking the character tables.
+QChar lowerOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    return c.toLower();
 }
 
 // Maps a lower-case character to its base letter (or special marker) and accent.
@@ -54,26 +69,28 @@ bool decompose(char16_t c, char &base, Accent &accent)
     }
 }
 
-void trimTrailing(QByteArray &level)
+// The levels of a key are made side by side on the stack.
+using Level = QVarLengthArray<char, 128>;
+
+void trimTrailing(Level &level)
 {
-    while (!level.isEmpty() && level.back() == char(None)) level.chop(1);
+    while (!level.isEmpty() && level.back() == char(None)) level.removeLast();
 }
 
 } // namespace
 
 void appendCzechKey(QByteArray &key, QStringView text)
 {
-    QByteArray primary, secondary, tertiary;
-    primary.reserve(text.size());
+    Level primary, secondary, tertiary;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar qc = text[i];
-        const QChar lower = qc.toLower();
+        const QChar lower = lowerOf(qc);
         const bool upper = lower != qc;
         char base;
         Accent accent;
         if (decompose(lower.unicode(), base, accent)) {
-            if (base == 'c' && i + 1 < n && text[i + 1].toLower() == QLatin1Char('h')) {
+            if (base == 'c' && i + 1 < n && lowerOf(text[i + 1]) == QLatin1Char('h')) {
                 base = '\x02';
                 ++i;
             }
@@ -107,11 +124,11 @@ void appendCzechKey(QByteArray &key, QStringView text)
     }
     trimTrailing(secondary);
     trimTrailing(tertiary);
-    key.append(primary);
+    key.append(primary.constData(), primary.size());
     key.append('\x01');
-    key.append(secondary);
+    key.append(secondary.constData(), secondary.size());
     key.append('\x01');
-    key.append(tertiary);
+    key.append(tertiary.constData(), tertiary.size());
     key.append('\x01');
 }
 

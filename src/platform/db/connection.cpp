@@ -130,7 +130,10 @@ FileConnection::FileConnection(const QString &path) : m_path(path), m_identity(f
     // whatever path the killed program saw the folder by.
     if (QFileInfo::exists(path + QStringLiteral("-journal"))) recoverFolder(QFileInfo(path).absolutePath());
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, tableFileVfs());
+    // A connection is used by the thread of the program's work alone: the engine need not lock
+    // it around every call (a column of a row read is a call).
+    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   tableFileVfs());
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "");
         sqlite3_close(m_db);
@@ -174,6 +177,7 @@ sqlite3_stmt *FileConnection::prepare(const QString &sql)
 int FileConnection::exec(const QString &sql, const QVariantList &binds)
 {
     if (m_delegate) return m_delegate->exec(sql, binds);
+    suspendRead(); // a change is not kept back in a read transaction until the walk ends
     sqlite3_stmt *stmt = prepare(sql);
     StmtGuard guard(stmt);
     for (int i = 0; i < binds.size(); ++i) bind(stmt, i + 1, binds[i]);
@@ -208,7 +212,33 @@ void FileConnection::fail(int rc, const QString &context) const
 void FileConnection::begin()
 {
     if (m_delegate) return m_delegate->begin();
+    if (m_txDepth == 0) suspendRead();
     if (m_txDepth++ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void FileConnection::beginRead()
+{
+    if (m_readDepth++ > 0 || m_delegate || m_txDepth > 0 || !m_db || !sqlite3_get_autocommit(m_db)) return;
+    // Deferred: the engine takes the file's state with the first read and keeps it to the end.
+    m_readOpen = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A walk in an order of its own reaches the pages of the file out of their order: a larger
+    // cache (16 MiB, whatever the file's size) while it lasts reads fewer of them twice.
+    if (m_readOpen) sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+}
+
+void FileConnection::endRead()
+{
+    if (m_readDepth == 0) return;
+    if (--m_readDepth == 0) suspendRead();
+}
+
+void FileConnection::suspendRead()
+{
+    if (!m_readOpen) return;
+    m_readOpen = false;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr); // the engine's usual cache again
 }
 
 void FileConnection::commit()
@@ -298,6 +328,7 @@ MultiFileTransaction::MultiFileTransaction(const QStringList &filePaths)
         auto conn = FileConnection::get(path);
         if (conn->inTransaction() || conn->delegated())
             throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je uprostřed jiné změny.").arg(QFileInfo(path).completeBaseName()));
+        conn->suspendRead(); // files are attached outside any transaction
         if (std::find(m_files.begin(), m_files.end(), conn) == m_files.end()) m_files.push_back(conn);
     }
     FileConnection &carrier = *m_files.front();

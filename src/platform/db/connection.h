@@ -42,9 +42,22 @@ public:
     void rollback();
     bool inTransaction() const { return m_delegate ? m_delegate->inTransaction() : m_txDepth > 0; }
 
+    // A read transaction held over many reads (see ReadTransaction); nested calls count. Nothing
+    // is begun inside a transaction of the file (its reads are already in it).
+    void beginRead();
+    void endRead();
+    // Ends a read transaction held now, before the file is changed: a change is never refused for
+    // it, and the reads after it each see the file as it then is.
+    void suspendRead();
+    bool readHeld() const { return m_readOpen; }
+
     // While a transaction over several files runs, every statement of this file goes through
     // the connection that has the file attached (nullptr: back to its own connection).
-    void setDelegate(std::shared_ptr<FileConnection> carrier) { m_delegate = std::move(carrier); }
+    void setDelegate(std::shared_ptr<FileConnection> carrier)
+    {
+        if (carrier) suspendRead();
+        m_delegate = std::move(carrier);
+    }
     bool delegated() const { return m_delegate != nullptr; }
 
     static void bind(sqlite3_stmt *stmt, int index, const QVariant &value);
@@ -57,6 +70,8 @@ private:
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_stmts;
     int m_txDepth = 0;
+    int m_readDepth = 0;
+    bool m_readOpen = false; // a read transaction of beginRead is open on m_db
     std::shared_ptr<FileConnection> m_delegate;
 };
 
@@ -97,6 +112,28 @@ public:
 private:
     FileConnection *m_conn;
     bool m_done = false;
+};
+
+// One read transaction on a table file while it lives: a walk over many rows (a report, a list
+// written as CSV) reads them all from one state of the file, and the engine checks the file for
+// other programs' changes (journal, change counter) once instead of before every row, which on a
+// network share is a round trip each. Keeps the connection alive. A change of the file made
+// meanwhile ends it (FileConnection::suspendRead).
+class ReadTransaction {
+public:
+    explicit ReadTransaction(std::shared_ptr<FileConnection> conn) : m_conn(std::move(conn))
+    {
+        if (m_conn) m_conn->beginRead();
+    }
+    ~ReadTransaction()
+    {
+        if (m_conn) m_conn->endRead();
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    std::shared_ptr<FileConnection> m_conn;
 };
 
 // One transaction over several table files: the first file's connection attaches the others

@@ -81,6 +81,42 @@ int compareBytes(const char *a, size_t la, const char *b, size_t lb)
     return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
+// Whether the rows a condition selects are read faster by going through the table once than
+// through the index the engine would search: from an index, every row is fetched out of the
+// table's order, a jump for each, which for a condition that most rows meet (a period over the
+// whole book) costs several times a pass through the table. The engine cannot know how many
+// rows a condition takes; they are counted through the index first, which reads the index alone.
+bool wholeTableReadsFaster(FileConnection &conn, const QString &select, const QString &table, const QString &where,
+                           const QVariantList &binds)
+{
+    auto single = [&conn](const QString &sql, const QVariantList &values, auto &&row) {
+        sqlite3_stmt *st = conn.prepare(sql);
+        StmtGuard g(st);
+        for (int i = 0; i < values.size(); ++i) FileConnection::bind(st, i + 1, values[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (!row(st)) break;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) conn.fail(rc, sql);
+    };
+    bool searched = false;
+    single(QStringLiteral("EXPLAIN QUERY PLAN ") + select, binds, [&searched](sqlite3_stmt *st) {
+        const QByteArray detail(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        searched = detail.startsWith("SEARCH") && detail.contains(" USING INDEX ");
+        return !searched;
+    });
+    if (!searched) return false;
+    qint64 selected = 0, all = 0;
+    single(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), binds, [&selected](sqlite3_stmt *st) {
+        selected = sqlite3_column_int64(st, 0);
+        return false;
+    });
+    single(QStringLiteral("SELECT count(*) FROM %1").arg(table), {}, [&all](sqlite3_stmt *st) {
+        all = sqlite3_column_int64(st, 0);
+        return false;
+    });
+    return selected * 4 > all;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -451,7 +487,10 @@ void Dataset::rebuildKeyset(qint64 stayOnRowId)
 
 void Dataset::readKeys()
 {
-    const QString &sql = m_keysSql;
+    QString sql = m_keysSql;
+    if (!m_spec.where.isEmpty() && wholeTableReadsFaster(*m_conn, sql, quoteIdent(sqlTableName()), m_spec.where, m_spec.binds))
+        sql.replace(QStringLiteral(" FROM %1").arg(quoteIdent(sqlTableName())),
+                    QStringLiteral(" FROM %1 NOT INDEXED").arg(quoteIdent(sqlTableName())));
     std::vector<KeyEntry> keys;
     std::vector<char> arena;
     // The number of rows first: the key set's memory is taken once at its size (growing it step

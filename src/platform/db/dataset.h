@@ -189,6 +189,7 @@ public:
     virtual QString filePath() const = 0;
     virtual QString sqlTableName() const = 0;
     FileConnection *connection() const { return m_conn.get(); }
+    std::shared_ptr<FileConnection> sharedConnection() const { return m_conn; }
 
     // Engine internals used by fields.
     void fieldChanged(Field &field);

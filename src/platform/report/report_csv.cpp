@@ -3,10 +3,12 @@
 #include "report_data.h"
 #include "report_layout.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QSaveFile>
 #include <QStringList>
+#include <vector>
 
 namespace report {
 
@@ -29,58 +31,120 @@ bool startsLikeFormula(const QString &s)
     }
 }
 
-// One cell: numbers and dates by their value, everything else as the text shown. A text cell
-// that a spreadsheet would run gets a leading apostrophe, so that it opens as the text it is;
-// the column's kind decides, so an amount of -12,50 stays a number and a note "-12,50" stays text.
-QString cell(const QVariant &value, const QString &text)
+// dd.mm.yyyy, as QDate::toString gives it for the years of four digits.
+void appendDate(QString &line, const QDate &date)
+{
+    const int y = date.year();
+    if (y < 1000 || y > 9999) {
+        line += date.toString(QStringLiteral("dd.MM.yyyy"));
+        return;
+    }
+    const int d = date.day(), m = date.month();
+    const char16_t text[] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'.', char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10), u'.', char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    line.append(reinterpret_cast<const QChar *>(text), 10);
+}
+
+// One cell appended to a line: numbers and dates by their value, everything else as the text
+// shown. A text cell that a spreadsheet would run gets a leading apostrophe, so that it opens as
+// the text it is; the column's kind decides, so an amount of -12,50 stays a number and a note
+// "-12,50" stays text. A cell holding the separator, a quote or a line break goes in quotes.
+template <typename Text>
+void appendCell(QString &line, const QVariant &value, const Text &text)
 {
     QString s;
+    bool formula = false;
     switch (value.typeId()) {
     case QMetaType::Double:
         s = QString::number(value.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         break;
     case QMetaType::QDate:
-        s = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-        break;
+        appendDate(line, value.toDate()); // digits and dots only: never quoted
+        return;
     case QMetaType::Int:
     case QMetaType::LongLong:
         s = QString::number(value.toLongLong());
         break;
     default:
-        s = value.isValid() && !value.isNull() ? text : QString();
-        if (startsLikeFormula(s)) s.prepend(QLatin1Char('\''));
+        if (value.isValid() && !value.isNull()) s = text();
+        formula = startsLikeFormula(s);
         break;
     }
-    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
-        s.contains(QLatin1Char('\r'))) {
-        s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        s = QLatin1Char('"') + s + QLatin1Char('"');
+    bool quoted = false;
+    for (const QChar c : std::as_const(s))
+        if (c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            quoted = true;
+            break;
+        }
+    if (!quoted) {
+        if (formula) line += QLatin1Char('\'');
+        line += s;
+        return;
     }
-    return s;
+    line += QLatin1Char('"');
+    if (formula) line += QLatin1Char('\'');
+    for (const QChar c : std::as_const(s)) {
+        if (c == QLatin1Char('"')) line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
 }
 
 } // namespace
 
-QByteArray csvOf(const ReportLayout &layout, ReportData &rows)
+qint64 writeCsv(const ReportLayout &layout, ReportData &rows, QIODevice &device)
 {
-    if (layout.csvColumns.empty()) return {};
+    if (layout.csvColumns.empty()) return 0;
     const Band *detail = nullptr;
     for (const Band &b : layout.bands)
         if (b.kind == BandKind::Detail) {
             detail = &b;
             break;
         }
-    QStringList header;
-    for (const auto &c : layout.csvColumns) header << cell(QVariant(c.caption), c.caption);
-    QString out = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    for (int i = 0; i < rows.rowCount(); ++i) {
+    QString line;
+    for (const auto &c : layout.csvColumns) {
+        if (&c != &layout.csvColumns.front()) line += QLatin1Char(';');
+        appendCell(line, QVariant(c.caption), [&c] { return c.caption; });
+    }
+    line += QStringLiteral("\r\n");
+    // The lines go out in pieces of about 64 KiB: the file grows as the rows are read.
+    QByteArray pending("\xEF\xBB\xBF");
+    pending += line.toUtf8();
+    auto flush = [&device, &pending] {
+        const bool written = device.write(pending) == pending.size();
+        pending.truncate(0);
+        return written;
+    };
+    std::vector<int> keys;
+    for (const auto &c : layout.csvColumns) keys.push_back(rows.fieldKey(c.field));
+    qint64 written = 0;
+    const int count = rows.rowCount();
+    for (int i = 0; i < count; ++i) {
         rows.moveTo(i);
         if (detail && detail->printIf && !detail->printIf(rows)) continue;
-        QStringList line;
-        for (const auto &c : layout.csvColumns) line << cell(rows.value(c.field), rows.text(c.field));
-        out += line.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        line.clear();
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (k > 0) line += QLatin1Char(';');
+            appendCell(line, rows.valueAt(keys[k]), [&rows, &keys, k] { return rows.textAt(keys[k]); });
+        }
+        line += QStringLiteral("\r\n");
+        pending += line.toUtf8();
+        ++written;
+        if (pending.size() >= 65536 && !flush()) return -1;
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    if (!flush()) return -1;
+    return written;
+}
+
+QByteArray csvOf(const ReportLayout &layout, ReportData &rows)
+{
+    if (layout.csvColumns.empty()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(layout, rows, buffer);
+    return bytes;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)

@@ -94,7 +94,8 @@ private:
         for (Band &b : m_layout.bands)
             if (b.kind == BandKind::Detail) place(b);
         int endFrom = 0;
-        if (i + 1 < rows) {
+        // Whether a group ends here is told by the next row; without groups it is not read ahead.
+        if (i + 1 < rows && !m_groups.empty()) {
             m_data.moveTo(i + 1);
             endFrom = firstChangedLevel();
             m_data.moveTo(i);

@@ -7,6 +7,9 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -31,23 +34,58 @@ bool isNumber(const QString &text)
     return digit;
 }
 
+// The physical font of a layout font and its measures, as a printer lays text out (unhinted)
+// and as a screen does (hinted), made once per font for the texts of a page.
+struct MeasuredFont {
+    QFont font;
+    QFontMetricsF hinted;
+    QFontMetricsF unhinted;
+
+    static QFont unhintedOf(QFont f)
+    {
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    }
+    explicit MeasuredFont(const LayoutFont &layout)
+        : font(physicalFont(layout)), hinted(font), unhinted(unhintedOf(font))
+    {
+    }
+};
+
+QString paintedText(const DrawOp &op, const MeasuredFont &measured)
+{
+    if (!op.clip || !isNumber(op.text)) return op.text;
+    // Measured as a printer lays it out and as a screen does (narrower or wider at small
+    // sizes): a number must fit its box on both.
+    const double width = std::max(measured.hinted.horizontalAdvance(op.text), measured.unhinted.horizontalAdvance(op.text));
+    if (width <= op.box.width() + 0.5) return op.text;
+    // A number cut at the edge of its box would read as a smaller amount: it is shown as a
+    // row of '#' instead, plainly not a number.
+    const int marks = std::max(1, int(op.box.width() / measured.unhinted.horizontalAdvance(QLatin1Char('#'))));
+    return QString(marks, QLatin1Char('#'));
+}
+
+// The measured fonts of one page, by layout font (a page uses a few).
+class PageFonts {
+public:
+    const MeasuredFont &of(const LayoutFont &font)
+    {
+        for (const auto &f : m_fonts)
+            if (f.first == font) return *f.second;
+        m_fonts.emplace_back(font, std::make_unique<MeasuredFont>(font));
+        return *m_fonts.back().second;
+    }
+
+private:
+    std::vector<std::pair<LayoutFont, std::unique_ptr<MeasuredFont>>> m_fonts;
+};
+
 } // namespace
 
 QString paintedText(const DrawOp &op)
 {
     if (!op.clip || !isNumber(op.text)) return op.text;
-    // Measured as a printer lays it out (unhinted) and as a screen does (hinted, narrower or
-    // wider at small sizes): a number must fit its box on both.
-    QFont font = physicalFont(op.font);
-    const QFontMetricsF hinted(font);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF unhinted(font);
-    const double width = std::max(hinted.horizontalAdvance(op.text), unhinted.horizontalAdvance(op.text));
-    if (width <= op.box.width() + 0.5) return op.text;
-    // A number cut at the edge of its box would read as a smaller amount: it is shown as a
-    // row of '#' instead, plainly not a number.
-    const int marks = std::max(1, int(op.box.width() / unhinted.horizontalAdvance(QLatin1Char('#'))));
-    return QString(marks, QLatin1Char('#'));
+    return paintedText(op, MeasuredFont(op.font));
 }
 
 void renderPage(QPainter &painter, const Document &doc, int pageIndex, double deviceDpi, RenderOrigin origin)
@@ -69,11 +107,16 @@ void renderPage(QPainter &painter, const Document &doc, int pageIndex, double de
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const double half = pen.widthF() / 2;
+    PageFonts fonts;
+    const MeasuredFont *current = nullptr; // the painter's font
     for (const DrawOp &op : doc.pages[size_t(pageIndex)].ops) {
         switch (op.kind) {
         case DrawOp::Text: {
-            const QFont font = physicalFont(op.font);
-            painter.setFont(font);
+            const MeasuredFont &measured = fonts.of(op.font);
+            if (&measured != current) {
+                painter.setFont(measured.font);
+                current = &measured;
+            }
             const QRectF box(op.box);
             if (!op.clip) {
                 painter.drawText(box, textFlags(op.alignment), op.text);
@@ -82,9 +125,9 @@ void renderPage(QPainter &painter, const Document &doc, int pageIndex, double de
             // A text of fixed size never paints outside its box across; down it keeps the
             // height of its line.
             painter.save();
-            painter.setClipRect(QRectF(box.x(), box.y(), box.width(), std::max(box.height(), QFontMetricsF(font).height())),
+            painter.setClipRect(QRectF(box.x(), box.y(), box.width(), std::max(box.height(), measured.hinted.height())),
                                 painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-            painter.drawText(box, textFlags(op.alignment), paintedText(op));
+            painter.drawText(box, textFlags(op.alignment), paintedText(op, measured));
             painter.restore();
             break;
         }
