@@ -357,7 +357,7 @@ ParadoxCompanyReport convertParadoxCompany(const QString &sourceFolder, const QS
     int total = 0;
     for (const auto &p : present) {
         try {
-            total += ParadoxTable(p.second).recordCount();
+            total += ParadoxTable::headerRecordCount(p.second);
         } catch (const db::ParadoxError &e) {
             report.error = e.message();
             return report;
@@ -468,7 +468,7 @@ int paradoxRowCount(const QString &folder, QString *problem)
     try {
         for (const QString &t : allCompanyTableNames()) {
             const QString path = findFile(folder, t + QStringLiteral(".DB"));
-            if (!path.isEmpty()) n += ParadoxTable(path).recordCount();
+            if (!path.isEmpty()) n += ParadoxTable::headerRecordCount(path);
         }
     } catch (const db::ParadoxError &e) {
         if (problem) *problem = e.message();

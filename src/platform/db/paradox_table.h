@@ -66,6 +66,9 @@ public:
     // for the integer types, double for numbers, QDate, bool. Throws ParadoxError.
     void read(int recno, std::vector<QVariant> &values);
 
+    // The record count the header of a table file states, after the checks of the header;
+    // throws ParadoxError for a file that is not a sound table. Reads only the header.
+    static int headerRecordCount(const QString &path);
     // True when the file starts like a Paradox table (not a table of this program).
     static bool looksLikeParadox(const QString &path);
 
