@@ -2,6 +2,7 @@
 
 #include "data/program_state.h"
 #include "maintenance/dos_import_window.h"
+#include "maintenance/paradox_import_window.h"
 #include "platform/db/errors.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/msg.h"
@@ -123,9 +124,17 @@ TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, Q
 
     passwordPrompt = [this]() { return askPassword(this); };
     newDataSetDialog = [this](int n) {
-        return askNewDataSet(n, this, [this](const QString &name, maintenance::DosImportPanel &panel) {
-            return panel.convert(m_registry.dataRoot(), name, m_newPosition, &m_converted);
-        });
+        return askNewDataSet(
+            n, this,
+            [this](const QString &name, maintenance::DosImportPanel &panel) {
+                return panel.convert(m_registry.dataRoot(), name, m_newPosition, &m_converted);
+            },
+            [this]() {
+                maintenance::TPrevzetiForm form(m_registry.dataRoot(), this);
+                form.exec();
+                if (!form.created().empty()) m_takenOver = form.created().front();
+                return !form.created().empty();
+            });
     };
     renameDialog = [this](int n, const QString &name) { return askRename(n, name, this); };
     passwordDialog = [this](const QString &name, const QString &stored) { return askPasswordChange(name, stored, this); };
@@ -272,7 +281,13 @@ void TAuto1Form::newDataSet()
     const int number = m_registry.newNumber();
     m_newPosition = position;
     m_converted = 0;
+    m_takenOver = 0;
     const std::optional<QString> name = newDataSetDialog ? newDataSetDialog(number) : std::nullopt;
+    if (m_takenOver) { // data sets taken over from Paradox tables: listed, the first one chosen
+        reload(m_takenOver);
+        DBGridAuto1->setFocus();
+        return;
+    }
     if (m_converted) { // the dialog has created the data set from the DOS version's files
         reload(m_converted);
         hideChooser();
@@ -409,7 +424,7 @@ std::optional<QString> askPassword(QWidget *parent)
     return edit->text();
 }
 
-std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert)
+std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert, const std::function<bool()> &takeOver)
 {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("Au2Form"));
@@ -428,9 +443,14 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConve
     auto *dos = new QRadioButton(QStringLiteral("Převést data z dosovské verze příkazů do banky"), group);
     dos->setObjectName(QStringLiteral("RadioButton2"));
     dos->setEnabled(bool(convert));
+    auto *paradox = new QRadioButton(QStringLiteral("Převzít data z tabulek Paradoxu (Windows)"), group);
+    paradox->setObjectName(QStringLiteral("RadioButton3"));
+    paradox->setToolTip(QStringLiteral("Převezme firmy ze starého adresáře dat (Data.DB a složky firem) jako nová Velorad"));
+    paradox->setEnabled(bool(takeOver));
     auto *gl = new QVBoxLayout(group);
     gl->addWidget(fresh);
     gl->addWidget(dos);
+    gl->addWidget(paradox);
     auto *panel = new maintenance::DosImportPanel(&d);
     panel->setEnabled(false);
     auto *go = new QPushButton(QStringLiteral("&Příkazy"), &d);
@@ -438,9 +458,16 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConve
     go->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Zavřít"), &d);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    QObject::connect(fresh, &QRadioButton::toggled, &d, [go, panel](bool on) {
+    QObject::connect(fresh, &QRadioButton::toggled, &d, [go, panel, name](bool on) {
         if (!on) return;
         go->setText(QStringLiteral("&Příkazy"));
+        panel->setEnabled(false);
+        name->setEnabled(true);
+    });
+    QObject::connect(paradox, &QRadioButton::toggled, &d, [go, panel, name](bool on) {
+        name->setEnabled(!on); // the names come from the old registry
+        if (!on) return;
+        go->setText(QStringLiteral("&Převzít…"));
         panel->setEnabled(false);
     });
     QObject::connect(dos, &QRadioButton::toggled, &d, [go, panel](bool on) {
@@ -450,8 +477,12 @@ std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConve
         panel->conversionChosen();
     });
     // The question is asked with the dialog still open: "Ne" returns to it, name kept.
-    QObject::connect(go, &QPushButton::clicked, &d, [&d, name, dos, go, cancel, panel, &convert]() {
+    QObject::connect(go, &QPushButton::clicked, &d, [&d, name, dos, paradox, go, cancel, panel, &convert, &takeOver]() {
         const QString typed = name->text().trimmed();
+        if (paradox->isChecked()) {
+            if (takeOver()) d.reject(); // the chooser lists what was made
+            return;
+        }
         if (!dos->isChecked()) {
             if (ui::Msg::confirm(QStringLiteral("Opravdu chcete vytvořit nové Velorad %1 ?").arg(typed), &d)) {
                 d.accept();

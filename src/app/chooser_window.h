@@ -84,6 +84,8 @@ private:
     // The data set the new-data-set dialog has already made by the DOS conversion (0: none),
     // and the position a new data set takes under own ordering.
     int m_converted = 0;
+    // The first data set the window of taking over Paradox data made from the dialog (0: none).
+    int m_takenOver = 0;
     std::optional<int> m_newPosition;
 };
 
@@ -93,8 +95,10 @@ using DosConversion = std::function<bool(const QString &name, maintenance::DosIm
 
 // Standard dialogs of the chooser, shown modally; each returns nullopt when left without a value.
 std::optional<QString> askPassword(QWidget *parent);                                   // TAu4Form
-// Without a conversion the DOS choice stays disabled.
-std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert = {}); // TAu2Form
+// Without a conversion the DOS choice stays disabled; without takeOver (which shows the window
+// of taking over Paradox data and tells whether it made any data set) so does that choice.
+std::optional<QString> askNewDataSet(int number, QWidget *parent, const DosConversion &convert = {},
+                                     const std::function<bool()> &takeOver = {}); // TAu2Form
 std::optional<QString> askRename(int number, const QString &name, QWidget *parent);    // TAu1Form
 std::optional<QString> askPasswordChange(const QString &name, const QString &stored, QWidget *parent); // TAu3Form
 QStringList askPositions(const QStringList &lines, int current, QWidget *parent);       // TAu6Form

@@ -7,6 +7,7 @@
 #include "dataset_commands.h"
 #include "export_command.h"
 #include "import_dos_command.h"
+#include "import_paradox_command.h"
 #include "pdf_command.h"
 #include "purge_command.h"
 #include "qr_command.h"
@@ -122,6 +123,13 @@ const Subcommand kSubcommands[] = {
      "      soubor počet přečtených záznamů (- když soubor chybí). Chybný řádek ohlásí se souborem a číslem\n"
      "      řádku a nic nevytvoří. Textové soubory po úspěšném převodu smaže, s --keep-files je ponechá.",
      &importDosCommand},
+    {"import-paradox", "--from STARÝ_ADRESÁŘ --data-root ADRESÁŘ [--dry-run]",
+     "převezme firmy z dat v podobě tabulek Paradoxu (STARÝ_ADRESÁŘ s Data.DB a Uziv.DB, nebo složka jedné\n"
+     "      firmy) jako nová Velorad s jejich názvem, pořadím a heslem; vypíše pro každou firmu nový adresář a\n"
+     "      počty přečtených řádků tabulek. Firma se převezme celá, nebo vůbec (hodnotu, kterou tabulky\n"
+     "      neudrží, ohlásí s tabulkou, řádkem a polem). Firmu převzatou dříve odmítne. --dry-run vše přečte\n"
+     "      a zkontroluje, ale nic nezapíše.",
+     &importParadoxCommand},
 };
 
 bool isHelpWord(const char *arg)

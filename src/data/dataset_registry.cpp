@@ -26,6 +26,8 @@ namespace data {
 
 namespace {
 
+QString hashPassword(const QString &password);
+
 const QString kData = QStringLiteral("Data");
 const QString kUziv = QStringLiteral("Uziv");
 
@@ -147,6 +149,7 @@ void removeDataSetFiles(const QString &folder, const QString &folderName)
     QFile::remove(dir.filePath(QStringLiteral("Pdoxusrs.lck")));
     QFile::remove(dir.filePath(QStringLiteral("Paradox.lck")));
     QFile::remove(dir.filePath(db::folderlock::lockFileName()));
+    QFile::remove(dir.filePath(DatasetRegistry::originFileName()));
 }
 
 // Work folders of data sets being built: "D.new-" + the building program's process id and a
@@ -348,7 +351,57 @@ int DatasetRegistry::newNumber() const
 
 QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> ownPosition, int *createdNumber)
 {
+    NewDataSetContent content;
+    return createDataSet(name, ownPosition, createdNumber, content);
+}
+
+QString DatasetRegistry::createDataSet(const QString &name, const NewDataSetContent &content, int *createdNumber)
+{
+    return createDataSet(name, std::nullopt, createdNumber, content);
+}
+
+QString DatasetRegistry::originFileName() { return QStringLiteral("Puvod.txt"); }
+
+namespace {
+
+QString readOrigin(const QString &folder)
+{
+    QFile f(QDir(folder).filePath(DatasetRegistry::originFileName()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+std::optional<DataSetEntry> originIn(const QString &dataRoot, const std::vector<DataSetEntry> &entries, const QString &origin)
+{
+    for (const DataSetEntry &e : entries) {
+        const QString folder = folderOf(dataRoot, e);
+        if (!folder.isEmpty() && readOrigin(folder) == origin.trimmed()) return e;
+    }
+    return std::nullopt;
+}
+
+QString originRefusal(const QString &origin, const DataSetEntry &e)
+{
+    return QStringLiteral("Data %1 už byla převzata do Velorad č. %2 „%3“ (složka %4); podruhé se nepřevezmou.")
+        .arg(QDir::toNativeSeparators(origin))
+        .arg(e.cislo)
+        .arg(e.nazev.trimmed(), e.adresar.trimmed());
+}
+
+} // namespace
+
+std::optional<DataSetEntry> DatasetRegistry::findOrigin(const QString &origin) const
+{
+    if (origin.trimmed().isEmpty() || !exists()) return std::nullopt;
+    return originIn(m_dataRoot, list(), origin);
+}
+
+QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> ownPosition, int *createdNumber,
+                                       const NewDataSetContent &content)
+{
     checkName(name);
+    if (content.password.size() > kPasswordLength)
+        throw db::DbError(db::ErrInvalidValue, QStringLiteral("Heslo může mít nejvýše %1 znaků.").arg(kPasswordLength));
     QDir root(m_dataRoot);
     auto fail = [&](const QString &why) {
         return db::DbError(db::ErrIo, QStringLiteral("Nové Velorad %1 nelze vytvořit. %2").arg(name, why));
@@ -391,6 +444,15 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
     } catch (const db::DbError &e) {
         throw fail(e.message());
     }
+    if (content.fill) content.fill(work);
+    if (!content.origin.isEmpty()) {
+        QFile origin(QDir(work).filePath(originFileName()));
+        if (!origin.open(QIODevice::WriteOnly) || origin.write(content.origin.toUtf8() + '\n') < 0 || !origin.flush())
+            throw fail(QStringLiteral("Soubor %1 nelze zapsat.%2").arg(QDir::toNativeSeparators(origin.fileName()), diskSpaceHint(m_dataRoot)));
+        origin.close();
+    }
+    // Hashing takes a moment: it is done before the registry lock is taken.
+    const QString storedPassword = content.password.isEmpty() ? QString() : hashPassword(content.password);
 
     RegistryTables reg(m_dataRoot);
     // From here the registry lock keeps every sweep away; the folder is renamed with no file
@@ -404,7 +466,16 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
     // A folder "Dn" that exists without a registry row (left by a crash, or the registry
     // restored from an older copy) is never written into: its number counts as taken.
     std::vector<int> numbers;
-    for (const DataSetEntry &e : readAll(t)) numbers.push_back(e.cislo);
+    const std::vector<DataSetEntry> entries = readAll(t);
+    for (const DataSetEntry &e : entries) numbers.push_back(e.cislo);
+    if (!content.origin.isEmpty())
+        if (const auto earlier = originIn(m_dataRoot, entries, content.origin))
+            throw db::DbError(db::ErrGeneral, originRefusal(content.origin, *earlier));
+    if (content.positionAfterLast) {
+        int highest = 0;
+        for (const DataSetEntry &e : entries) highest = std::max(highest, e.pozice);
+        ownPosition = highest + 1;
+    }
     int number = newNumberFor(numbers);
     while (QFileInfo::exists(root.filePath(QStringLiteral("D%1").arg(number)))) {
         numbers.push_back(number);
@@ -416,6 +487,27 @@ QString DatasetRegistry::createDataSet(const QString &name, std::optional<int> o
     if (!root.rename(workName, folderName))
         throw fail(QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
     workFolder.kept = true;
+    if (!content.password.isEmpty() || content.fill || !content.origin.isEmpty()) {
+        // The row and its password are one change of the two registry files: a kill leaves
+        // both or neither, and a stale password row of the number is dropped with it.
+        try {
+            db::MultiFileTransaction tx({QDir(m_dataRoot).filePath(kData + QStringLiteral(".DB")),
+                                         QDir(m_dataRoot).filePath(kUziv + QStringLiteral(".DB"))});
+            std::shared_ptr<db::FileConnection> conn = db::FileConnection::get(QDir(m_dataRoot).filePath(kData + QStringLiteral(".DB")));
+            conn->exec(QStringLiteral("INSERT INTO \"Data\" (\"Cislo\", \"Pozice\", \"Nazev\", \"Adresar\") VALUES (?, ?, ?, ?)"),
+                       {number, ownPosition ? *ownPosition : number, name, folderName});
+            conn->exec(QStringLiteral("DELETE FROM \"Uziv\" WHERE \"Cislo\" = ?"), {number});
+            if (!storedPassword.isEmpty())
+                conn->exec(QStringLiteral("INSERT INTO \"Uziv\" (\"Cislo\", \"Heslo\") VALUES (?, ?)"), {number, storedPassword});
+            tx.commit();
+        } catch (...) {
+            removeDataSetFiles(folder, folderName);
+            QDir(folder).removeRecursively();
+            throw;
+        }
+        if (createdNumber) *createdNumber = number;
+        return folderName;
+    }
     t.append();
     try {
         t.fieldByName(QStringLiteral("Cislo")).setAsInteger(number);

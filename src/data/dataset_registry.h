@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,17 @@ struct DataSetEntry {
     {
         return cislo == o.cislo && pozice == o.pozice && nazev == o.nazev && adresar == o.adresar;
     }
+};
+
+// What a new data set holds beyond the template's copies, written before it is registered.
+struct NewDataSetContent {
+    // Fills the work folder (the 48 template files are there); throws db::DbError to give up,
+    // and then nothing is created.
+    std::function<void(const QString &workFolder)> fill;
+    QString password;           // stored with the registry row, as setPassword stores it
+    QString origin;             // remembered in the data set (originFile); a data set of the same
+                                // origin already registered refuses the creation
+    bool positionAfterLast = false; // Pozice := the highest Pozice + 1 (else the number)
 };
 
 // The registry of data sets in a data root: listing, numbering, creating and deleting data sets.
@@ -69,6 +81,15 @@ public:
     // than the 20 characters of Nazev or with control characters is refused.
     QString createDataSet(const QString &name, std::optional<int> ownPosition = std::nullopt,
                           int *createdNumber = nullptr);
+    // The same with content: the fill runs on the work folder before numbering, and the registry
+    // row, the password's row and the origin become visible together (one transaction over
+    // Data and Uziv after the folder's rename), so a kill leaves the whole data set or none.
+    QString createDataSet(const QString &name, const NewDataSetContent &content, int *createdNumber = nullptr);
+
+    // The file in a data set's folder that remembers where its data were taken from.
+    static QString originFileName(); // "Puvod.txt"
+    // The registered data set whose origin file names this origin; none when there is none.
+    std::optional<DataSetEntry> findOrigin(const QString &origin) const;
 
     // Deletes a data set: the 48 files, its INI, the lock files, its Uziv rows and Data row,
     // then the folder when nothing else is left in it. Files that cannot be deleted are
@@ -124,6 +145,8 @@ public:
     static constexpr int kPasswordLength = 10;  // width of Uziv.Heslo
 
 private:
+    QString createDataSet(const QString &name, std::optional<int> ownPosition, int *createdNumber,
+                          const NewDataSetContent &content);
     void upgradeDataLayout();
     QString m_dataRoot;
     mutable QString m_lockError;

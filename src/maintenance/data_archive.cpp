@@ -1,4 +1,5 @@
 #include "data_archive.h"
+#include "paradox_archive.h"
 
 #include "data/data_files.h"
 #include "data/file_replacement.h"
@@ -709,7 +710,9 @@ QString backupMessage(const BackupOutcome &outcome)
 
 RestoreOutcome restoreDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    return restoreFiles(dm, place, archivePath, backupFiles(), rebuiltTables(), progress);
+    const ConvertedArchive a = paradoxArchiveAsOurs(archivePath, place.dataRoot, backupFiles());
+    if (!a.error.isEmpty()) return RestoreOutcome{0, false, a.error};
+    return restoreFiles(dm, place, a.path, backupFiles(), rebuiltTables(), progress);
 }
 
 namespace {
@@ -753,7 +756,9 @@ QString markLoadedOrders(const QString &staging)
 
 RestoreOutcome restoreOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    return restoreFiles(dm, place, archivePath, transferFiles(), rebuiltTransferTables(), progress, markLoadedOrders);
+    const ConvertedArchive a = paradoxArchiveAsOurs(archivePath, place.dataRoot, transferFiles());
+    if (!a.error.isEmpty()) return RestoreOutcome{0, false, a.error};
+    return restoreFiles(dm, place, a.path, transferFiles(), rebuiltTransferTables(), progress, markLoadedOrders);
 }
 
 bool restoreSucceeded(const RestoreOutcome &outcome) { return outcome.replaced && outcome.extracted > 0; }
@@ -766,8 +771,11 @@ QString restoreMessage(const RestoreOutcome &outcome)
     return text + QStringLiteral("\nData zůstala beze změny.");
 }
 
-MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePathGiven, const archive::Progress &progress)
 {
+    const ConvertedArchive converted = paradoxArchiveAsOurs(archivePathGiven, place.dataRoot, mergeFiles());
+    if (!converted.error.isEmpty()) return MergeOutcome{0, 0, converted.error};
+    const QString &archivePath = converted.path;
     recover(dm, place);
     MergeOutcome outcome;
     const QString work = QDir(place.path()).filePath(QStringLiteral("Temp"));

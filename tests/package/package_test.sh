@@ -23,6 +23,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libsqlite3-0 libzip4 libc6; do
   [[ "$depends" == *"$lib ("* ]] || fail "Depends lacks $lib: $depends"
 done
+# pxlib's package declares no version of its library.
+[[ ", $depends," == *", pxlib1"[,\ ]* ]] || fail "Depends lacks pxlib1: $depends"
 [[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [[ "$(dpkg-deb -f "$deb" Description | head -n 1)" == *"příkazy k úhradě"* ]] || fail "Description"
 
