@@ -15,6 +15,7 @@
 // With VELORAD_BENCH_KEEP=FOLDER the data sets are made in FOLDER and kept there (D1 about
 // 20 MB, D2 about 100 MB), for timing the command with other tools.
 #include "bench_fill.h"
+#include "process_timing.h"
 #include "data/data_files.h"
 #include "data/dataset_registry.h"
 #include "data/data_module.h"
@@ -31,16 +32,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <map>
 #include <random>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <vector>
 
-extern char **environ;
 
 namespace {
 
@@ -137,45 +132,8 @@ qint64 dataSetBytes(int megabytes)
     return bytes;
 }
 
-// What one finished process took.
-struct ProcessTime {
-    double cpuMs = -1;    // user + system
-    double wallMs = -1;
-};
-
-double nowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Runs a program to its end with its output thrown away; cpu -1 when it failed.
-ProcessTime timedRun(const QString &program, const QStringList &args)
-{
-    std::vector<QByteArray> bytes{QFile::encodeName(program)};
-    for (const QString &a : args) bytes.push_back(QFile::encodeName(a));
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes) argv.push_back(b.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ProcessTime time;
-    const double start = nowMs();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return time;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return time;
-    time.wallMs = nowMs() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return time;
-    time.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return time;
-}
+using bench::ProcessTime;
+using bench::timedRun;
 
 ProcessTime runZip6(int megabytes)
 {
@@ -205,8 +163,8 @@ void BM_BackupCommand(benchmark::State &state)
     for (auto _ : state) {
         const ProcessTime z = runZip6(megabytes);
         const ProcessTime c = runBackupCommand(megabytes);
-        if (z.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(z.cpuMs < 0 ? "zip -6 failed" : "Orvidan backup failed");
+        if (z.failed() || c.failed()) {
+            state.SkipWithError(z.failed() ? "zip -6 failed" : "Orvidan backup failed");
             break;
         }
         zipCpu += z.cpuMs;

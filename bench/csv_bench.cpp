@@ -15,7 +15,7 @@
 // used again), for timing the command with other tools; VELORAD_BENCH_ORVIDAN=PROGRAM times
 // another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
-#include "bench_process.h"
+#include "process_timing.h"
 #include "data/dataset_registry.h"
 
 #include <QDate>
@@ -97,7 +97,7 @@ bench::ProcessTime runFloor()
                            {QStringLiteral("-csv"), mkf(),
                             QStringLiteral("SELECT Ds, Na, Cu1, Kbi, Cu2, Kb, Vs, Ss, Ca, Upp, P FROM Mkf "
                                            "WHERE Ds >= '2020-01-01' AND Ds <= '2030-12-31' ORDER BY Ds, Na")},
-                           floorOut());
+                           {}, floorOut());
 }
 
 // The rows of a CSV file: fields split at the separator outside quotes, quotes undone.
@@ -161,8 +161,8 @@ void BM_CsvCommand(benchmark::State &state)
     for (auto _ : state) {
         const bench::ProcessTime f = runFloor();
         const bench::ProcessTime c = runCommand();
-        if (f.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(f.cpuMs < 0 ? "sqlite3 failed" : "Orvidan csv failed");
+        if (f.failed() || c.failed()) {
+            state.SkipWithError(f.failed() ? "sqlite3 failed" : "Orvidan csv failed");
             return;
         }
         floor.add(f);

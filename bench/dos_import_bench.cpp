@@ -10,7 +10,7 @@
 // new row of the book gets them). After the first pair the rows of both books are compared
 // (the generated IDs left out): the floor writes the same rows. Medians of cpu and wall time of
 // both, and the ratios. Budget: cpu_ratio within 1.5.
-#include "process_bench.h"
+#include "process_timing.h"
 
 #include "data/template_folder.h"
 #include "platform/codepage/codepage.h"
@@ -169,8 +169,8 @@ void BM_ImportDosCommand(benchmark::State &state)
         const bench::ProcessTime c = bench::timedRun(bench::orvidan(VELORAD_ORVIDAN),
                                                      {QStringLiteral("import-dos"), QStringLiteral("--data-root"), root, QStringLiteral("--from"),
                                                       g_source, QStringLiteral("--keep-files"), QStringLiteral("Převod")});
-        if (f.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(f.cpuMs < 0 ? "the awk + iconv + sqlite3 floor failed" : "Orvidan import-dos failed");
+        if (f.failed() || c.failed()) {
+            state.SkipWithError(f.failed() ? "the awk + iconv + sqlite3 floor failed" : "Orvidan import-dos failed");
             return;
         }
         if (!compared) {

@@ -14,7 +14,7 @@
 // With VELORAD_BENCH_KEEP=FOLDER the data root is made in FOLDER and kept there, for timing the
 // command with other tools (perf, strace).
 #include "bench_fill.h"
-#include "process_run.h"
+#include "process_timing.h"
 
 #include "data/banking_checks.h"
 #include "data/dataset_registry.h"
@@ -100,7 +100,7 @@ QString tableFile(const char *table) { return QDir(QDir(g_root).filePath(g_folde
 
 // One sqlite3 process that opens every file the command opens, reads its schema, and counts the
 // rows of the small tables.
-bench::ProcessRun runFloor()
+bench::ProcessTime runFloor()
 {
     QStringList args{QStringLiteral("-batch"), QDir(g_root).filePath(QStringLiteral("Data.DB")),
                      QStringLiteral("SELECT count(*) FROM sqlite_master; SELECT count(*) FROM Data;"),
@@ -111,15 +111,15 @@ bench::ProcessRun runFloor()
         for (const char *small : kSmallTables)
             if (qstrcmp(t, small) == 0) args << QStringLiteral("SELECT count(*) FROM %1;").arg(QString::fromLatin1(t));
     }
-    return bench::runProcess(QStringLiteral("sqlite3"), args);
+    return bench::timedRun(QStringLiteral("sqlite3"), args);
 }
 
-bench::ProcessRun runCommand(int which)
+bench::ProcessTime runCommand(int which)
 {
     QStringList args{which == 0 ? QStringLiteral("check") : QStringLiteral("export"), QStringLiteral("--data-root"), g_root,
                      QStringLiteral("--dataset"), g_folder};
     if (which == 1) args << QStringLiteral("--file") << QDir(g_root).filePath(QStringLiteral("prazdna.kpc"));
-    return bench::runProcess(QStringLiteral(VELORAD_ORVIDAN), args);
+    return bench::timedRun(QStringLiteral(VELORAD_ORVIDAN), args);
 }
 
 void BM_Command(benchmark::State &state)
@@ -131,8 +131,8 @@ void BM_Command(benchmark::State &state)
     }
     std::vector<double> cpu, wall, floorCpu, floorWall, rss;
     for (auto _ : state) {
-        const bench::ProcessRun f = runFloor();
-        const bench::ProcessRun c = runCommand(int(state.range(0)));
+        const bench::ProcessTime f = runFloor();
+        const bench::ProcessTime c = runCommand(int(state.range(0)));
         // The check's findings (exit 3) are its normal work too.
         if (f.exitCode != 0 || (c.exitCode != 0 && c.exitCode != 3)) {
             state.SkipWithError(f.exitCode != 0 ? "the sqlite3 floor failed" : "the command failed");

@@ -17,7 +17,7 @@
 // used again), for timing the command with other tools; VELORAD_BENCH_ORVIDAN=PROGRAM times
 // another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
-#include "bench_process.h"
+#include "process_timing.h"
 #include "data/dataset_registry.h"
 
 #include <QDate>
@@ -81,7 +81,7 @@ bench::ProcessTime runCommand(int *pages)
 {
     const QString printed = rootFile(QStringLiteral("pages.txt"));
     const bench::ProcessTime t =
-        bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("pdf"), rootFile(QStringLiteral("kniha.pdf"))), printed);
+        bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("pdf"), rootFile(QStringLiteral("kniha.pdf"))), {}, printed);
     QFile f(printed);
     if (pages && f.open(QIODevice::ReadOnly)) *pages = QString::fromUtf8(f.readAll()).trimmed().toInt();
     return t;
@@ -136,7 +136,7 @@ QString troff(const QString &text)
 bool makeFloorInput()
 {
     const QString csv = rootFile(QStringLiteral("kniha.csv"));
-    if (bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("csv"), csv)).cpuMs < 0) return false;
+    if (bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("csv"), csv)).failed()) return false;
     const std::vector<QStringList> rows = readCsv(csv);
     if (rows.size() != size_t(kRows)) return false;
     QString t = QStringLiteral(".pl 29.7c\n.po 1c\n.ll 19c\n.ps 9\n.vs 12p\n"
@@ -165,7 +165,7 @@ bench::ProcessTime runFloor()
     return bench::timedRun(QStringLiteral("groff"),
                            {QStringLiteral("-k"), QStringLiteral("-t"), QStringLiteral("-Ww"), QStringLiteral("-Tps"),
                             rootFile(QStringLiteral("kniha.tr"))},
-                           rootFile(QStringLiteral("kniha-groff.ps")));
+                           {}, rootFile(QStringLiteral("kniha-groff.ps")));
 }
 
 // The pages groff made.
@@ -192,8 +192,8 @@ void BM_PdfOfTheBookOfOrders(benchmark::State &state)
     for (auto _ : state) {
         const bench::ProcessTime f = runFloor();
         const bench::ProcessTime c = runCommand(&pages);
-        if (f.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(f.cpuMs < 0 ? "groff failed" : "Orvidan pdf failed");
+        if (f.failed() || c.failed()) {
+            state.SkipWithError(f.failed() ? "groff failed" : "Orvidan pdf failed");
             return;
         }
         floor.add(f);

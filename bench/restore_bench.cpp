@@ -9,7 +9,7 @@
 // same 48 files extracted, byte for byte what the restore puts in place, which the first pair
 // checks). Medians of cpu and wall time of both, and the ratios. Budget: cpu_ratio within 1.5.
 #include "bench_fill.h"
-#include "process_bench.h"
+#include "process_timing.h"
 
 #include "data/data_files.h"
 #include "data/dataset_registry.h"
@@ -184,8 +184,8 @@ void BM_RestoreCommand(benchmark::State &state)
             bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), {QStringLiteral("restore"), QStringLiteral("--data-root"), g_root,
                                                              QStringLiteral("--dataset"), g_folders.at(megabytes), QStringLiteral("--file"),
                                                              archivePath(megabytes)});
-        if (f.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(f.cpuMs < 0 ? "unzip failed" : "Orvidan restore failed");
+        if (f.failed() || c.failed()) {
+            state.SkipWithError(f.failed() ? "unzip failed" : "Orvidan restore failed");
             return;
         }
         if (!compared) {

@@ -18,7 +18,7 @@
 // With VELORAD_BENCH_KEEP=FOLDER the data root is made in FOLDER and kept (the data set as
 // filled in FOLDER/master), for timing the command with other tools.
 #include "bench_fill.h"
-#include "process_bench.h"
+#include "process_timing.h"
 
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
@@ -225,8 +225,8 @@ void BM_CloseRunCommand(benchmark::State &state)
             bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), {QStringLiteral("close-run"), QStringLiteral("--data-root"), g_root->path(),
                                                              QStringLiteral("--dataset"), g_folder, QStringLiteral("--write"),
                                                              QStringLiteral("orders+obligations")});
-        if (f.cpuMs < 0 || c.cpuMs < 0) {
-            state.SkipWithError(f.cpuMs < 0 ? "the sqlite3 floor failed" : "Orvidan close-run failed");
+        if (f.failed() || c.failed()) {
+            state.SkipWithError(f.failed() ? "the sqlite3 floor failed" : "Orvidan close-run failed");
             return;
         }
         if (!compared) {

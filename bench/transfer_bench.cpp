@@ -13,7 +13,7 @@
 //
 // VELORAD_BENCH_ROWS=N fills the queue with N rows instead of 100,000 (1000000 for the memory
 // budget); VELORAD_BENCH_KEEP=FOLDER makes the data root in FOLDER and keeps it.
-#include "process_run.h"
+#include "process_timing.h"
 
 #include "data/banking_checks.h"
 #include "data/dataset_registry.h"
@@ -212,9 +212,9 @@ END {
 
 // Runs a program to its end; the wall time it took in ms, or -1 when it failed, and its cpu
 // time and peak resident memory.
-double timedRun(const QString &program, const QStringList &args, bench::ProcessRun *measured = nullptr)
+double timedRun(const QString &program, const QStringList &args, bench::ProcessTime *measured = nullptr)
 {
-    const bench::ProcessRun run = bench::runProcess(program, args);
+    const bench::ProcessTime run = bench::timedRun(program, args);
     if (run.exitCode != 0) return -1;
     if (measured) *measured = run;
     return run.wallMs;
@@ -226,7 +226,7 @@ bool haveTools()
            !QStandardPaths::findExecutable(QStringLiteral("awk")).isEmpty();
 }
 
-double runRawPipeline(bench::ProcessRun *measured = nullptr)
+double runRawPipeline(bench::ProcessTime *measured = nullptr)
 {
     const QString table = QDir(rootPath()).filePath(QStringLiteral("raw/Mban.DB"));
     QDir().mkpath(QFileInfo(table).absolutePath());
@@ -236,7 +236,7 @@ double runRawPipeline(bench::ProcessRun *measured = nullptr)
                     measured);
 }
 
-double runExportCommand(bench::ProcessRun *measured)
+double runExportCommand(bench::ProcessTime *measured)
 {
     if (!restore(dataSetFile(QStringLiteral("Mban.DB")))) return -1;
     return timedRun(QStringLiteral(VELORAD_ORVIDAN),
@@ -273,7 +273,7 @@ void BM_ExportCommand(benchmark::State &state)
     double raw = 0, command = 0;
     std::vector<double> rss, cpu, rawCpu;
     for (auto _ : state) {
-        bench::ProcessRun rawRun, commandRun;
+        bench::ProcessTime rawRun, commandRun;
         const double r = runRawPipeline(&rawRun);
         const double c = runExportCommand(&commandRun);
         rss.push_back(commandRun.maxRssMiB);

@@ -32,6 +32,8 @@ ConvertedArchive paradoxArchiveAsOurs(const QString &archivePath, const QString 
     const QStringList entries = archive::entryNames(archivePath);
     const QString queue = entryFor(entries, QStringLiteral("Mban.DB"));
     if (queue.isEmpty()) return out;
+    // A table file of this program is known by its first bytes, without extracting it.
+    if (archive::entryStart(archivePath, queue, 16) == QByteArray("SQLite format 3", 16)) return out;
     auto work = std::make_unique<QTemporaryDir>();
     if (!work->isValid()) return out;
     const QString source = work->filePath(QStringLiteral("paradox"));

@@ -1780,10 +1780,11 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(objectName()));
+    // As insert: the key set is read first, so that nothing a rule or a field asks of the table
+    // during the batch reads it over the row being filled.
+    readIfUnread();
     checkBrowseMode();
     if (count <= 0) return 0;
-    // A table nobody has read yet stays so: its first read finds the new rows with the others.
-    const bool unread = m_unread;
     // The statement of a new row: every stored field, an automatic number only when one was set.
     Field *const autoInc = autoIncField();
     QString sqlWith, sqlWithout;
@@ -1812,7 +1813,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     placed.reserve(size_t(count));
     std::vector<char> arena;
     const int savedCurrent = m_current;
-    qint64 lastRowId = 0, lastWritten = 0;
+    qint64 lastRowId = 0;
     int written = 0;
     disableControls();
     // Whatever happens, the rows written so far take their places in the key set at once and
@@ -1820,26 +1821,6 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     auto finish = [&]() {
         m_state = DatasetState::Browse;
         m_modified = false;
-        if (unread) {
-            invalidateLookupCache();
-            if (m_unread) {
-                clearBuffer();
-                m_current = -1;
-                m_currentRowId = 0;
-                m_bof = m_eof = true;
-                enableControls();
-                return;
-            }
-            // A rule read the table during the batch: its key set is read again whole.
-            try {
-                rebuildKeyset(lastWritten);
-            } catch (...) {
-                enableControls();
-                throw;
-            }
-            enableControls();
-            return;
-        }
         if (!placed.empty()) {
             const quint32 base = quint32(m_keyArena.size());
             m_keyArena.insert(m_keyArena.end(), arena.begin(), arena.end());
@@ -1900,8 +1881,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
             m_currentRowId = sqlite3_last_insert_rowid(m_conn->handle());
             if (autoInc && autoInc->isNull()) autoInc->setRaw(QVariant(m_currentRowId));
             ++written;
-            lastWritten = m_currentRowId;
-            if (!unread && rowVisible(m_currentRowId)) {
+            if (rowVisible(m_currentRowId)) {
                 const QByteArray key = keyOfBuffer();
                 placed.push_back({m_currentRowId, quint32(arena.size()), quint32(key.size())});
                 arena.insert(arena.end(), key.constData(), key.constData() + key.size());

@@ -354,8 +354,7 @@ public:
     // rules (beforeInsert, the new-record rule, the values fill(row) sets, the save rule and the
     // post-error handler), but writes them with one reused statement and places them in the key
     // set together at the end; afterPost and the notices run once for the whole batch (afterInsert
-    // for every row). The table ends on the last row; a table not read yet stays unread (its first
-    // read finds the new rows among the others). A row that fails stops the batch with its
+    // for every row). The table ends on the last row. A row that fails stops the batch with its
     // error, the rows before it written (the caller's transaction undoes them). Returns the number
     // of rows written.
     int appendRows(int count, const std::function<void(int row)> &fill);

@@ -410,4 +410,28 @@ std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened)
     return entries;
 }
 
+QByteArray entryStart(const QString &archivePath, const QString &name, int bytes)
+{
+    QByteArray start;
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!za) return start;
+    const zip_int64_t index = zip_name_locate(za, name.toUtf8().constData(), 0);
+    if (index >= 0) {
+        if (zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(index), 0)) {
+            start.resize(bytes);
+            qsizetype got = 0;
+            while (got < bytes) {
+                const zip_int64_t n = zip_fread(zf, start.data() + got, zip_uint64_t(bytes - got));
+                if (n <= 0) break;
+                got += qsizetype(n);
+            }
+            start.truncate(got);
+            zip_fclose(zf);
+        }
+    }
+    zip_discard(za);
+    return start;
+}
+
 } // namespace archive

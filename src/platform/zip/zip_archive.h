@@ -4,6 +4,7 @@
 // extraction of exactly the bare names a caller expects. Every failure is told in Czech: the
 // archiver's own English texts never reach a message.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,5 +64,9 @@ struct EntryInfo {
 // anything (for checks before an extraction); opened is false when the file is not a readable
 // archive.
 std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened = nullptr);
+
+// The first bytes (at most that many) of the entry of that exact name, decompressed; empty when
+// the archive, the entry or its data cannot be read. For telling what kind of file it holds.
+QByteArray entryStart(const QString &archivePath, const QString &name, int bytes);
 
 } // namespace archive

@@ -2,12 +2,15 @@
 
 // Timing a headless command as a whole process beside its raw floor (another program doing the
 // same work on the same files): both are run alternately, several times, each timed from
-// outside (cpu = user + system of the finished process, so the figures hold on a loaded
-// machine, and wall time); the benchmark reports the medians of both and their ratios.
+// outside as wait4 reports it (cpu = user + system of the finished process, so the figures hold
+// on a loaded machine; wall time; peak resident memory); the benchmark reports the medians of
+// both and their ratios.
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,10 +25,21 @@ extern char **environ;
 
 namespace bench {
 
+// The program the benchmarks run: the one built beside them, or another build named by
+// VELORAD_BENCH_ORVIDAN (to compare two versions on the same data).
+inline QString orvidan(const char *built)
+{
+    const QString other = qEnvironmentVariable("VELORAD_BENCH_ORVIDAN");
+    return other.isEmpty() ? QString::fromLocal8Bit(built) : other;
+}
+
 // What one finished process took.
 struct ProcessTime {
-    double cpuMs = -1;    // user + system; -1 when the program failed
+    int exitCode = -1;      // -1 when it could not start or did not end normally
+    double cpuMs = -1;      // user + system
     double wallMs = -1;
+    double maxRssMiB = -1;  // the peak resident memory
+    bool failed() const { return exitCode != 0; }
 };
 
 inline double nowMs()
@@ -35,8 +49,9 @@ inline double nowMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Runs a program to its end (stdin from inputFile when given, stdout thrown away unless
-// outputFile is given); cpu -1 when it could not start or did not end with status 0.
+// Runs a program (looked up in PATH) to its end: standard input from inputFile when given,
+// standard output into outputFile (thrown away when empty). The times are those of any process
+// that ended; exitCode says whether it succeeded.
 inline ProcessTime timedRun(const QString &program, const QStringList &args, const QString &inputFile = {},
                             const QString &outputFile = {})
 {
@@ -45,12 +60,12 @@ inline ProcessTime timedRun(const QString &program, const QStringList &args, con
     std::vector<char *> argv;
     for (QByteArray &b : bytes) argv.push_back(b.data());
     argv.push_back(nullptr);
-    const QByteArray in = QFile::encodeName(inputFile), out = QFile::encodeName(outputFile);
+    const QByteArray in = QFile::encodeName(inputFile);
+    const QByteArray out = outputFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(outputFile);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!inputFile.isEmpty()) posix_spawn_file_actions_addopen(&actions, 0, in.constData(), O_RDONLY, 0);
-    if (!outputFile.isEmpty()) posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ProcessTime time;
     const double start = nowMs();
     pid_t pid = 0;
@@ -61,18 +76,13 @@ inline ProcessTime timedRun(const QString &program, const QStringList &args, con
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return time;
     time.wallMs = nowMs() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return time;
+    if (WIFEXITED(status)) time.exitCode = WEXITSTATUS(status);
     time.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    // Kilobytes on Linux. The spawned process is charged the peak of this one too (the memory
+    // it shared until it started the program): keep the benchmark process small while timing.
+    time.maxRssMiB = double(usage.ru_maxrss) / 1024.0;
     return time;
-}
-
-// The program the benchmarks run: the one built beside them, or another build named by
-// VELORAD_BENCH_ORVIDAN (to compare two versions on the same data).
-inline QString orvidan(const char *built)
-{
-    const QString other = qEnvironmentVariable("VELORAD_BENCH_ORVIDAN");
-    return other.isEmpty() ? QString::fromLocal8Bit(built) : other;
 }
 
 inline double median(std::vector<double> v)
@@ -83,30 +93,44 @@ inline double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The times of the pairs of one benchmark, reported as medians.
+// The runs of one side of a comparison.
+struct Runs {
+    std::vector<double> cpu, wall, rss;
+    void add(const ProcessTime &t)
+    {
+        cpu.push_back(t.cpuMs);
+        wall.push_back(t.wallMs);
+        rss.push_back(t.maxRssMiB);
+    }
+    double cpuMs() const { return median(cpu); }
+    double wallMs() const { return median(wall); }
+    double maxRssMiB() const { return rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end()); }
+};
+
+// The pairs of one benchmark (command and floor), reported as medians and their ratios.
 class PairTimes {
 public:
     void add(const ProcessTime &command, const ProcessTime &floor)
     {
-        m_cpu.push_back(command.cpuMs);
-        m_wall.push_back(command.wallMs);
-        m_floorCpu.push_back(floor.cpuMs);
-        m_floorWall.push_back(floor.wallMs);
+        m_command.add(command);
+        m_floor.add(floor);
     }
     void report(benchmark::State &state) const
     {
-        if (m_cpu.empty()) return;
-        const double cpu = median(m_cpu), wall = median(m_wall), floorCpu = median(m_floorCpu), floorWall = median(m_floorWall);
+        if (m_command.cpu.empty()) return;
+        const double cpu = m_command.cpuMs(), wall = m_command.wallMs();
+        const double floorCpu = m_floor.cpuMs(), floorWall = m_floor.wallMs();
         state.counters["cpu_ms"] = cpu;
         state.counters["wall_ms"] = wall;
         state.counters["floor_cpu_ms"] = floorCpu;
         state.counters["floor_wall_ms"] = floorWall;
+        state.counters["max_rss_MiB"] = m_command.maxRssMiB();
         if (floorCpu > 0) state.counters["cpu_ratio"] = cpu / floorCpu;
         if (floorWall > 0) state.counters["wall_ratio"] = wall / floorWall;
     }
 
 private:
-    std::vector<double> m_cpu, m_wall, m_floorCpu, m_floorWall;
+    Runs m_command, m_floor;
 };
 
 } // namespace bench
