@@ -48,14 +48,7 @@ QString floorOut() { return QDir(g_root).filePath(QStringLiteral("kniha-sqlite.c
 void makeDataSet()
 {
     if (!g_root.isEmpty()) return;
-    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
-    if (keep.isEmpty()) {
-        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-        g_root = g_temp->path();
-    } else {
-        g_root = QDir(keep).absolutePath();
-        QDir().mkpath(g_root);
-    }
+    g_root = bench::benchRoot(g_temp);
     data::DatasetRegistry registry(g_root);
     registry.ensure();
     for (const data::DataSetEntry &e : registry.list())

@@ -57,14 +57,7 @@ QString accountNumber(std::mt19937 &rng, int digits)
 void makeRoot()
 {
     if (!g_root.isEmpty()) return;
-    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
-    if (keep.isEmpty()) {
-        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-        g_root = g_temp->path();
-    } else {
-        g_root = QDir(keep).absolutePath();
-        QDir().mkpath(g_root);
-    }
+    g_root = bench::benchRoot(g_temp);
     data::DatasetRegistry registry(g_root);
     registry.ensure();
     for (const data::DataSetEntry &e : registry.list())

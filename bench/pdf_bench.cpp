@@ -45,14 +45,7 @@ QString rootFile(const QString &name) { return QDir(g_root).filePath(name); }
 void makeDataSet()
 {
     if (!g_root.isEmpty()) return;
-    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
-    if (keep.isEmpty()) {
-        g_temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-        g_root = g_temp->path();
-    } else {
-        g_root = QDir(keep).absolutePath();
-        QDir().mkpath(g_root);
-    }
+    g_root = bench::benchRoot(g_temp);
     data::DatasetRegistry registry(g_root);
     registry.ensure();
     for (const data::DataSetEntry &e : registry.list())

@@ -13,6 +13,7 @@
 //
 // VELORAD_BENCH_ROWS=N fills the queue with N rows instead of 100,000 (1000000 for the memory
 // budget); VELORAD_BENCH_KEEP=FOLDER makes the data root in FOLDER and keeps it.
+#include "bench_fill.h"
 #include "process_timing.h"
 
 #include "data/banking_checks.h"
@@ -70,14 +71,7 @@ QString accountNumber(std::mt19937 &rng, int digits)
 void makeDataSet()
 {
     if (!g_rootPath.isEmpty()) return;
-    const QString keep = qEnvironmentVariable("VELORAD_BENCH_KEEP");
-    if (keep.isEmpty()) {
-        g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velorad-bench-XXXXXX"));
-        g_rootPath = g_root->path();
-    } else {
-        g_rootPath = QDir(keep).absolutePath();
-        QDir().mkpath(g_rootPath);
-    }
+    g_rootPath = bench::benchRoot(g_root);
     g_pristine = QDir(rootPath()).filePath(QStringLiteral("Mban.pristine"));
     data::DatasetRegistry registry(rootPath());
     registry.ensure();
