@@ -708,11 +708,26 @@ QString backupMessage(const BackupOutcome &outcome)
     return text;
 }
 
+namespace {
+
+// A message about a converted archive names the file the user chose, not the converted copy.
+QString namedAsGiven(QString text, const ConvertedArchive &converted, const QString &given)
+{
+    if (!converted.converted || text.isEmpty()) return text;
+    for (const QString &path : {QDir::toNativeSeparators(converted.path), converted.path})
+        text.replace(path, QDir::toNativeSeparators(given));
+    return text.replace(QFileInfo(converted.path).fileName(), QFileInfo(given).fileName());
+}
+
+} // namespace
+
 RestoreOutcome restoreDataSet(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
     const ConvertedArchive a = paradoxArchiveAsOurs(archivePath, place.dataRoot, backupFiles());
     if (!a.error.isEmpty()) return RestoreOutcome{0, false, a.error};
-    return restoreFiles(dm, place, a.path, backupFiles(), rebuiltTables(), progress);
+    RestoreOutcome outcome = restoreFiles(dm, place, a.path, backupFiles(), rebuiltTables(), progress);
+    outcome.error = namedAsGiven(outcome.error, a, archivePath);
+    return outcome;
 }
 
 namespace {
@@ -758,7 +773,9 @@ RestoreOutcome restoreOrders(data::TDM1 &dm, const DataSetPlace &place, const QS
 {
     const ConvertedArchive a = paradoxArchiveAsOurs(archivePath, place.dataRoot, transferFiles());
     if (!a.error.isEmpty()) return RestoreOutcome{0, false, a.error};
-    return restoreFiles(dm, place, a.path, transferFiles(), rebuiltTransferTables(), progress, markLoadedOrders);
+    RestoreOutcome outcome = restoreFiles(dm, place, a.path, transferFiles(), rebuiltTransferTables(), progress, markLoadedOrders);
+    outcome.error = namedAsGiven(outcome.error, a, archivePath);
+    return outcome;
 }
 
 bool restoreSucceeded(const RestoreOutcome &outcome) { return outcome.replaced && outcome.extracted > 0; }
@@ -771,11 +788,10 @@ QString restoreMessage(const RestoreOutcome &outcome)
     return text + QStringLiteral("\nData zůstala beze změny.");
 }
 
-MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePathGiven, const archive::Progress &progress)
+namespace {
+
+MergeOutcome mergeArchive(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
 {
-    const ConvertedArchive converted = paradoxArchiveAsOurs(archivePathGiven, place.dataRoot, mergeFiles());
-    if (!converted.error.isEmpty()) return MergeOutcome{0, 0, converted.error};
-    const QString &archivePath = converted.path;
     recover(dm, place);
     MergeOutcome outcome;
     const QString work = QDir(place.path()).filePath(QStringLiteral("Temp"));
@@ -844,6 +860,17 @@ MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QStrin
     } catch (const db::DbError &e) {
         outcome.error = e.message();
     }
+    return outcome;
+}
+
+} // namespace
+
+MergeOutcome mergeOrders(data::TDM1 &dm, const DataSetPlace &place, const QString &archivePath, const archive::Progress &progress)
+{
+    const ConvertedArchive converted = paradoxArchiveAsOurs(archivePath, place.dataRoot, mergeFiles());
+    if (!converted.error.isEmpty()) return MergeOutcome{0, 0, converted.error};
+    MergeOutcome outcome = mergeArchive(dm, place, converted.path, progress);
+    outcome.error = namedAsGiven(outcome.error, converted, archivePath);
     return outcome;
 }
 
