@@ -14,7 +14,7 @@
 //
 // With VELORAD_BENCH_KEEP=FOLDER the data sets are made in FOLDER and kept there (D1 about
 // 20 MB, D2 about 100 MB), for timing the command with other tools.
-#include "bench_fill.h"
+#include "sized_companies.h"
 #include "process_timing.h"
 #include "data/data_files.h"
 #include "data/dataset_registry.h"
@@ -52,29 +52,12 @@ void makeRoot()
 {
     if (!g_root.isEmpty()) return;
     g_root = bench::benchRoot(g_temp);
-    data::DatasetRegistry registry(g_root);
-    registry.ensure();
-    for (const int megabytes : {20, 100}) {
-        const QString name = QStringLiteral("Záloha %1 MB").arg(megabytes);
-        // A kept folder made by an earlier run is used as it is.
-        for (const data::DataSetEntry &e : registry.list())
-            if (e.nazev.trimmed() == name) g_folders[megabytes] = e.adresar.trimmed();
-        if (g_folders.count(megabytes)) continue;
-        const QString folder = registry.createDataSet(name);
-        g_folders[megabytes] = folder;
-        const QString path = QDir(g_root).filePath(folder);
-        bench::fillCompany(path, megabytes);
-    }
+    g_folders = bench::sizedCompanies(g_root, QStringLiteral("Záloha"));
 }
 
 QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
 
-qint64 dataSetBytes(int megabytes)
-{
-    qint64 bytes = 0;
-    for (const QString &f : data::dataFiles()) bytes += QFileInfo(QDir(dataSetPath(megabytes)).filePath(f)).size();
-    return bytes;
-}
+qint64 dataSetBytes(int megabytes) { return bench::dataFileBytes(dataSetPath(megabytes)); }
 
 using bench::ProcessTime;
 using bench::timedRun;

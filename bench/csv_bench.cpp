@@ -16,6 +16,7 @@
 // another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
 #include "process_timing.h"
+#include "read_csv.h"
 #include "data/dataset_registry.h"
 
 #include <QDate>
@@ -93,50 +94,14 @@ bench::ProcessTime runFloor()
                            {}, floorOut());
 }
 
-// The rows of a CSV file: fields split at the separator outside quotes, quotes undone.
-std::vector<QStringList> readCsv(const QString &path, QChar separator, bool header)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) cell += c, ++i;
-            else if (c == QLatin1Char('"')) quoted = false;
-            else cell += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == separator) {
-            row << cell;
-            cell.clear();
-        } else if (c == QLatin1Char('\n')) {
-            if (cell.endsWith(QLatin1Char('\r'))) cell.chop(1);
-            row << cell;
-            cell.clear();
-            rows.push_back(row);
-            row.clear();
-        } else {
-            cell += c;
-        }
-    }
-    if (header && !rows.empty()) rows.erase(rows.begin());
-    return rows;
-}
-
 // Both outputs hold the same rows: the same variable symbols, each with the same date.
 bool sameRows(int *rows)
 {
     std::vector<QString> command, floor;
-    for (const QStringList &r : readCsv(commandOut(), QLatin1Char(';'), true))
+    for (const QStringList &r : bench::readCsv(commandOut(), QLatin1Char(';'), true))
         command.push_back(r.value(6) + QLatin1Char('|') +
                           QDate::fromString(r.value(0), QStringLiteral("dd.MM.yyyy")).toString(Qt::ISODate));
-    for (const QStringList &r : readCsv(floorOut(), QLatin1Char(','), false)) floor.push_back(r.value(6) + QLatin1Char('|') + r.value(0));
+    for (const QStringList &r : bench::readCsv(floorOut(), QLatin1Char(','), false)) floor.push_back(r.value(6) + QLatin1Char('|') + r.value(0));
     *rows = int(command.size());
     std::sort(command.begin(), command.end());
     std::sort(floor.begin(), floor.end());

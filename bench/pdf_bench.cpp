@@ -18,6 +18,7 @@
 // another build of the program instead of the one beside the benchmark.
 #include "bench_fill.h"
 #include "process_timing.h"
+#include "read_csv.h"
 #include "data/dataset_registry.h"
 
 #include <QDate>
@@ -80,42 +81,6 @@ bench::ProcessTime runCommand(int *pages)
     return t;
 }
 
-// The rows of a CSV file of the command: fields split at semicolons outside quotes, quotes undone.
-std::vector<QStringList> readCsv(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) cell += c, ++i;
-            else if (c == QLatin1Char('"')) quoted = false;
-            else cell += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(';')) {
-            row << cell;
-            cell.clear();
-        } else if (c == QLatin1Char('\n')) {
-            if (cell.endsWith(QLatin1Char('\r'))) cell.chop(1);
-            row << cell;
-            cell.clear();
-            rows.push_back(row);
-            row.clear();
-        } else {
-            cell += c;
-        }
-    }
-    if (!rows.empty()) rows.erase(rows.begin()); // the header
-    return rows;
-}
-
 // A cell of a tbl table as it is, whatever it begins with.
 QString troff(const QString &text)
 {
@@ -130,7 +95,7 @@ bool makeFloorInput()
 {
     const QString csv = rootFile(QStringLiteral("kniha.csv"));
     if (bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), reportArgs(QStringLiteral("csv"), csv)).failed()) return false;
-    const std::vector<QStringList> rows = readCsv(csv);
+    const std::vector<QStringList> rows = bench::readCsv(csv, QLatin1Char(';'), true);
     if (rows.size() != size_t(kRows)) return false;
     QString t = QStringLiteral(".pl 29.7c\n.po 1c\n.ll 19c\n.ps 9\n.vs 12p\n"
                                ".ce\nK N I H A   P Ř Í K A Z Ů   od 01.01.2026 do 31.12.2026\n.sp\n"

@@ -8,7 +8,7 @@
 // with it, its raw floor: "unzip -o" of the same archive into a folder of the same disk (the
 // same 48 files extracted, byte for byte what the restore puts in place, which the first pair
 // checks). Medians of cpu and wall time of both, and the ratios. Budget: cpu_ratio within 1.5.
-#include "bench_fill.h"
+#include "sized_companies.h"
 #include "process_timing.h"
 
 #include "data/data_files.h"
@@ -41,29 +41,12 @@ void makeRoot()
 {
     if (!g_root.isEmpty()) return;
     g_root = bench::benchRoot(g_temp);
-    data::DatasetRegistry registry(g_root);
-    registry.ensure();
-    for (const int megabytes : {20, 100}) {
-        const QString name = QStringLiteral("Obnova %1 MB").arg(megabytes);
-        // A kept folder made by an earlier run is used as it is.
-        for (const data::DataSetEntry &e : registry.list())
-            if (e.nazev.trimmed() == name) g_folders[megabytes] = e.adresar.trimmed();
-        if (g_folders.count(megabytes)) continue;
-        const QString folder = registry.createDataSet(name);
-        g_folders[megabytes] = folder;
-        const QString path = QDir(g_root).filePath(folder);
-        bench::fillCompany(path, megabytes);
-    }
+    g_folders = bench::sizedCompanies(g_root, QStringLiteral("Obnova"));
 }
 
 QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
 
-qint64 dataSetBytes(int megabytes)
-{
-    qint64 bytes = 0;
-    for (const QString &f : data::dataFiles()) bytes += QFileInfo(QDir(dataSetPath(megabytes)).filePath(f)).size();
-    return bytes;
-}
+qint64 dataSetBytes(int megabytes) { return bench::dataFileBytes(dataSetPath(megabytes)); }
 
 QString archivePath(int megabytes) { return QDir(g_root).filePath(QStringLiteral("obnova-%1.zip").arg(megabytes)); }
 

@@ -699,6 +699,53 @@ void setResult(sqlite3_context *context, const QVariant &value)
     }
 }
 
+// The two functions an UPDATE over a batch of rows asks: whether a row is written, and a
+// column's new value.
+using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+struct BatchFunctions {
+    const char *rowName;
+    int rowArguments;
+    SqlFunction row;
+    const char *valueName;
+    SqlFunction value;
+};
+
+// Runs the UPDATE (rowid BETWEEN ?1 AND ?2) in one transaction with the batch's functions on the
+// connection only while it runs; an exception a function kept in *error is thrown again before
+// anything is committed. Returns the rows changed.
+int updateThroughFunctions(FileConnection &conn, const QByteArray &sql, const BatchFunctions &f, void *batch, qint64 low,
+                           qint64 high, const std::exception_ptr *error = nullptr)
+{
+    Transaction tx(&conn);
+    sqlite3 *db = conn.handle();
+    struct Functions {
+        sqlite3 *db;
+        const BatchFunctions &f;
+        sqlite3_stmt *st = nullptr;
+        ~Functions()
+        {
+            sqlite3_finalize(st);
+            sqlite3_create_function(db, f.rowName, f.rowArguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+            sqlite3_create_function(db, f.valueName, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        }
+    } functions{db, f};
+    // The engine refuses to replace a function while a statement of the connection runs: then
+    // nothing is written (a function left from before must never be called with a gone batch).
+    int rc = sqlite3_create_function(db, f.rowName, f.rowArguments, SQLITE_UTF8, batch, f.row, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(db, f.valueName, 3, SQLITE_UTF8, batch, f.value, nullptr, nullptr);
+    if (rc != SQLITE_OK) conn.fail(rc, QString::fromUtf8(sql));
+    rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &functions.st, nullptr);
+    if (rc != SQLITE_OK) conn.fail(rc, QString::fromUtf8(sql));
+    sqlite3_bind_int64(functions.st, 1, low);
+    sqlite3_bind_int64(functions.st, 2, high);
+    rc = sqlite3_step(functions.st);
+    if (error && *error) std::rethrow_exception(*error);
+    if (rc != SQLITE_DONE) conn.fail(rc, QString::fromUtf8(sql));
+    const int written = sqlite3_changes(db);
+    tx.commit();
+    return written;
+}
+
 constexpr const char *kStoreRow = "velorad_store_row";
 constexpr const char *kStoreValue = "velorad_store_value";
 
@@ -773,35 +820,8 @@ int Dataset::storeValues(const std::vector<RowValues> &rows)
     const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid BETWEEN ? AND ? AND %3(rowid)")
                                .arg(m_quotedTable, sets.join(QStringLiteral(", ")), QLatin1String(kStoreRow))
                                .toUtf8();
-    int written = 0;
-    {
-        Transaction tx(m_conn.get());
-        sqlite3 *db = m_conn->handle();
-        struct Functions {
-            sqlite3 *db;
-            sqlite3_stmt *st = nullptr;
-            ~Functions()
-            {
-                sqlite3_finalize(st);
-                sqlite3_create_function(db, kStoreRow, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-                sqlite3_create_function(db, kStoreValue, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-            }
-        } functions{db};
-        // The engine refuses to replace a function while a statement of the connection runs: then
-        // nothing is written (a function left from before must never be called with a gone batch).
-        int rc = sqlite3_create_function(db, kStoreRow, 1, SQLITE_UTF8, &batch, storeRowFunction, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_create_function(db, kStoreValue, 3, SQLITE_UTF8, &batch, storeValueFunction, nullptr, nullptr);
-        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
-        rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &functions.st, nullptr);
-        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
-        sqlite3_bind_int64(functions.st, 1, batch.rowIds.front());
-        sqlite3_bind_int64(functions.st, 2, batch.rowIds.back());
-        rc = sqlite3_step(functions.st);
-        if (rc != SQLITE_DONE) m_conn->fail(rc, QString::fromUtf8(sql));
-        written = sqlite3_changes(db);
-        tx.commit();
-    }
+    const int written = updateThroughFunctions(*m_conn, sql, {kStoreRow, 1, storeRowFunction, kStoreValue, storeValueFunction},
+                                               &batch, batch.rowIds.front(), batch.rowIds.back());
     invalidateLookupCache();
     if (reorder) rebuildKeyset(m_currentRowId);
     else rereadCurrent(m_currentRowId);
@@ -927,34 +947,8 @@ int Dataset::storeComputed(const std::vector<qint64> &rowIds, const std::vector<
                                .arg(m_quotedTable, sets.join(QStringLiteral(", ")), QLatin1String(kComputedRow),
                                     columns.join(QStringLiteral(", ")))
                                .toUtf8();
-    int written = 0;
-    {
-        Transaction tx(m_conn.get());
-        sqlite3 *db = m_conn->handle();
-        struct Functions {
-            sqlite3 *db;
-            sqlite3_stmt *st = nullptr;
-            ~Functions()
-            {
-                sqlite3_finalize(st);
-                sqlite3_create_function(db, kComputedRow, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-                sqlite3_create_function(db, kComputedValue, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-            }
-        } functions{db};
-        int rc = sqlite3_create_function(db, kComputedRow, -1, SQLITE_UTF8, &batch, computedRowFunction, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_create_function(db, kComputedValue, 3, SQLITE_UTF8, &batch, computedValueFunction, nullptr, nullptr);
-        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
-        rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &functions.st, nullptr);
-        if (rc != SQLITE_OK) m_conn->fail(rc, QString::fromUtf8(sql));
-        sqlite3_bind_int64(functions.st, 1, rowIds.front());
-        sqlite3_bind_int64(functions.st, 2, rowIds.back());
-        rc = sqlite3_step(functions.st);
-        if (batch.error) std::rethrow_exception(batch.error);
-        if (rc != SQLITE_DONE) m_conn->fail(rc, QString::fromUtf8(sql));
-        written = sqlite3_changes(db);
-        tx.commit();
-    }
+    const int written = updateThroughFunctions(*m_conn, sql, {kComputedRow, -1, computedRowFunction, kComputedValue, computedValueFunction},
+                                               &batch, rowIds.front(), rowIds.back(), &batch.error);
     bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || (m_filtered && onFilterRecord);
     for (size_t j = 0; j < fields.size(); ++j)
         for (const auto &o : m_order)
