@@ -135,13 +135,7 @@ void BM_CsvCommand(benchmark::State &state)
         return;
     }
     state.counters["rows"] = rows;
-    state.counters["cpu_ms"] = command.cpuMs();
-    state.counters["wall_ms"] = command.wallMs();
-    state.counters["floor_cpu_ms"] = floor.cpuMs();
-    state.counters["floor_wall_ms"] = floor.wallMs();
-    state.counters["cpu_ratio"] = command.cpuMs() / floor.cpuMs();
-    state.counters["wall_ratio"] = command.wallMs() / floor.wallMs();
-    state.counters["max_rss_MiB"] = command.maxRssMiB();
+    bench::reportPair(state, command, floor);
 }
 
 BENCHMARK(BM_CsvCommand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -162,13 +162,7 @@ void BM_PdfOfTheBookOfOrders(benchmark::State &state)
     state.counters["floor_pages"] = floorPages();
     state.counters["pages_per_s"] = pages / (command.wallMs() / 1000.0);
     state.counters["pages_per_cpu_s"] = pages / (command.cpuMs() / 1000.0);
-    state.counters["cpu_ms"] = command.cpuMs();
-    state.counters["wall_ms"] = command.wallMs();
-    state.counters["floor_cpu_ms"] = floor.cpuMs();
-    state.counters["floor_wall_ms"] = floor.wallMs();
-    state.counters["cpu_ratio"] = command.cpuMs() / floor.cpuMs();
-    state.counters["wall_ratio"] = command.wallMs() / floor.wallMs();
-    state.counters["max_rss_MiB"] = command.maxRssMiB();
+    bench::reportPair(state, command, floor);
 }
 
 BENCHMARK(BM_PdfOfTheBookOfOrders)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

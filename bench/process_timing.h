@@ -107,6 +107,20 @@ struct Runs {
     double maxRssMiB() const { return rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end()); }
 };
 
+// The medians of a command's runs and its floor's as the benchmark's counters, with their ratios
+// and the command's peak memory.
+inline void reportPair(benchmark::State &state, const Runs &command, const Runs &floor)
+{
+    if (command.cpu.empty()) return;
+    state.counters["cpu_ms"] = command.cpuMs();
+    state.counters["wall_ms"] = command.wallMs();
+    state.counters["floor_cpu_ms"] = floor.cpuMs();
+    state.counters["floor_wall_ms"] = floor.wallMs();
+    state.counters["max_rss_MiB"] = command.maxRssMiB();
+    if (floor.cpuMs() > 0) state.counters["cpu_ratio"] = command.cpuMs() / floor.cpuMs();
+    if (floor.wallMs() > 0) state.counters["wall_ratio"] = command.wallMs() / floor.wallMs();
+}
+
 // The pairs of one benchmark (command and floor), reported as medians and their ratios.
 class PairTimes {
 public:
@@ -115,19 +129,7 @@ public:
         m_command.add(command);
         m_floor.add(floor);
     }
-    void report(benchmark::State &state) const
-    {
-        if (m_command.cpu.empty()) return;
-        const double cpu = m_command.cpuMs(), wall = m_command.wallMs();
-        const double floorCpu = m_floor.cpuMs(), floorWall = m_floor.wallMs();
-        state.counters["cpu_ms"] = cpu;
-        state.counters["wall_ms"] = wall;
-        state.counters["floor_cpu_ms"] = floorCpu;
-        state.counters["floor_wall_ms"] = floorWall;
-        state.counters["max_rss_MiB"] = m_command.maxRssMiB();
-        if (floorCpu > 0) state.counters["cpu_ratio"] = cpu / floorCpu;
-        if (floorWall > 0) state.counters["wall_ratio"] = wall / floorWall;
-    }
+    void report(benchmark::State &state) const { reportPair(state, m_command, m_floor); }
 
 private:
     Runs m_command, m_floor;

@@ -220,7 +220,9 @@ TEST_F(ParadoxTest, OlderLayoutsAreUpgradedAndLeftoversIgnored)
         << r.notes.join('\n').toStdString();
     EXPECT_TRUE(r.notes.contains(QStringLiteral("Tabulka Pmdf chybí, Velorad ji budou mít prázdnou.")));
     for (const data::ParadoxTableCount &c : r.counts) {
-        if (c.table == QLatin1String("Pbz")) EXPECT_FALSE(c.present);
+        if (c.table == QLatin1String("Pbz")) {
+            EXPECT_FALSE(c.present);
+        }
     }
     // The data set made of it opens without any upgrade of its own.
     data::TDM1 dm;

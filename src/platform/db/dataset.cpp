@@ -196,12 +196,7 @@ void Dataset::open()
         throw;
     }
     // The rows are read when the dataset is first used.
-    m_keys.clear();
-    m_keyArena.clear();
-    m_current = -1;
-    m_currentRowId = 0;
-    clearBuffer();
-    m_bof = m_eof = true;
+    forgetRows();
     m_unread = true;
     if (afterOpen) afterOpen(*this);
     notifyStateChanged();
@@ -215,13 +210,8 @@ void Dataset::close()
     m_state = DatasetState::Browse;
     m_unread = false;
     closeFile();
-    m_keys.clear();
-    m_keyArena.clear();
-    m_current = -1;
-    m_currentRowId = 0;
-    clearBuffer();
+    forgetRows();
     invalidateLookupCache();
-    m_bof = m_eof = true;
     m_state = DatasetState::Inactive;
     notifyStateChanged();
     notifyDataChanged();
@@ -449,6 +439,16 @@ void Dataset::prepareKeyset()
     m_keysSql = sql;
 }
 
+void Dataset::forgetRows()
+{
+    m_keys.clear();
+    m_keyArena.clear();
+    m_current = -1;
+    m_currentRowId = 0;
+    clearBuffer();
+    m_bof = m_eof = true;
+}
+
 void Dataset::readFirstTime()
 {
     m_unread = false;
@@ -458,12 +458,7 @@ void Dataset::readFirstTime()
         placeAt(m_keys.empty() ? -1 : 0);
         m_bof = true;
     } catch (...) {
-        m_keys.clear();
-        m_keyArena.clear();
-        m_current = -1;
-        m_currentRowId = 0;
-        clearBuffer();
-        m_bof = m_eof = true;
+        forgetRows();
         m_unread = true; // the next use tries again
         throw;
     }

@@ -254,6 +254,7 @@ private:
         if (m_unread) const_cast<Dataset *>(this)->readFirstTime();
     }
     void readFirstTime();
+    void forgetRows();               // no key set, no current row, the buffer empty
     void prepareKeyset();            // the key set's condition, order and statement, checked
     void readKeys();                 // the key set by the prepared statement
     void placeAt(int index);         // the row at the index into the buffer, without notices
