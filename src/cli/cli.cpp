@@ -11,6 +11,7 @@
 #include "pdf_command.h"
 #include "purge_command.h"
 #include "qr_command.h"
+#include "statement_command.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,7 +91,7 @@ const Subcommand kSubcommands[] = {
      "      tabulátorem); návratový kód 0 bez nálezů, 3 s nálezy",
      &checkCommand},
     {"backup", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
-     "zazálohuje všech 48 datových souborů Velorad do archivu ZIP (předchozí archiv se nahradí až po úplném zápisu)",
+     "zazálohuje všech 50 datových souborů Velorad do archivu ZIP (předchozí archiv se nahradí až po úplném zápisu)",
      &backupCommand},
     {"restore", "--data-root ADRESÁŘ --dataset SLOŽKA --file ZIP [--password HESLO]",
      "obnoví Velorad z archivu ZIP; soubory se nahradí až po kontrole celého archivu, jinak zůstanou beze změny",
@@ -117,6 +118,14 @@ const Subcommand kSubcommands[] = {
      "      jen vypíše, co by zapsal. Je-li v souboru QR Plateb víc, vypíše je a zapíše tu, kterou určí --code.\n"
      "      Přijme jen platbu v Kč na český účet.",
      &qrCommand},
+    {"statement", "--data-root ADRESÁŘ --dataset SLOŽKA --file VÝPIS [--dry-run] [--password HESLO]",
+     "načte bankovní výpis (GPC/ABO nebo camt.053, pozná se podle obsahu) do knihy výpisů a spáruje odchozí\n"
+     "      platby se závazky podle variabilního symbolu, protiúčtu a částky; jednoznačnou přesnou shodu zapíše\n"
+     "      do knihy závazků jako uzavření tisku. Vypíše řádek na každý pohyb (výpis, řádek, stav, částka,\n"
+     "      protiúčet, VS, závazek, poznámka, odkud jsou symboly; oddělené tabulátorem) a souhrn; --dry-run nic\n"
+     "      nezapíše. Výpis už načtený (účet, číslo a datum) se znovu nezapíše. Návratový kód 0 vše spárováno\n"
+     "      nebo jen příjmy, 3 něco čeká na uživatele, 1 výpis nečitelný, nesouhlasí zůstatky nebo jsou data obsazena.",
+     &statementCommand},
     {"import-dos", "--data-root ADRESÁŘ --from SLOŽKA [--keep-files] NÁZEV",
      "vytvoří nové Velorad z textových souborů převodu dat z dosovské verze (Mzak.txt, Mtt.txt, Mkf.txt,\n"
      "      Mkd.txt, Mhf.txt, Mdh.txt, Mbzp.txt, Mbz.txt, Maz.txt ve SLOŽCE) a vypíše jejich adresář a pro každý\n"

@@ -38,7 +38,15 @@ const QStringList &dataFiles()
         QStringLiteral("Pmdf.DB"), QStringLiteral("Pmdf.PX"),
         // 47-48
         QStringLiteral("Pbz.DB"), QStringLiteral("Pbz.PX"),
+        // 49-50: bank statements and their movements
+        QStringLiteral("Mbv.DB"), QStringLiteral("Mbvp.DB"),
     };
+    return files;
+}
+
+const QStringList &laterDataFiles()
+{
+    static const QStringList files{QStringLiteral("Mbv.DB"), QStringLiteral("Mbvp.DB")};
     return files;
 }
 

@@ -148,6 +148,16 @@ void OtevritTabulky(TDM1 &dm, OpenReport &report)
     openOrCopy(dm, dm.Pmdf, {QStringLiteral("Pmdf.DB"), QStringLiteral("Pmdf.PX")}, report);
     openOrCopy(dm, dm.Pbz, {QStringLiteral("Pbz.DB"), QStringLiteral("Pbz.PX")}, report);
 
+    // The bank statements and their movements came later: an older data set gets their empty tables.
+    const QString folder = dm.Orvidas.directory();
+    for (const QString &f : {QStringLiteral("Mbv.DB"), QStringLiteral("Mbvp.DB")}) {
+        if (QFileInfo::exists(QDir(folder).filePath(f))) continue;
+        ensureTemplateFolder(QFileInfo(folder).absolutePath());
+        if (!copyFromTemplate(QFileInfo(folder).absolutePath(), f, folder))
+            throw db::DbError(db::ErrIo, QStringLiteral("Soubor %1 nelze zkopírovat ze vzorové složky.").arg(f));
+        report.upgrades << QStringLiteral("copy ") + f;
+    }
+
     Obnovit1(dm);
     NazevDp1(dm);
     if (StatusSink *sink = ps.statusSink())

@@ -390,6 +390,55 @@ TableDef makePbz()
     return table("Pbz", std::move(f), {QStringLiteral("ID")});
 }
 
+// Bank statements read into the data set (one row each) and their movements.
+TableDef makeMbv()
+{
+    return table("Mbv", {
+                            autoInc("ID"),
+                            text("Cu", 18, QStringLiteral("Účet")),
+                            text("Kb", 4, QStringLiteral("Kód")),
+                            text("Na", 20, QStringLiteral("Název")),
+                            integer("Cis", QStringLiteral("Výpis")),
+                            date("Dv", QStringLiteral("Datum")),
+                            date("Dpz", QStringLiteral("Předchozí")),
+                            amount("Zp", QStringLiteral("Počáteční zůstatek")),
+                            amount("Zk", QStringLiteral("Konečný zůstatek")),
+                            amount("Od", QStringLiteral("Obrat debet")),
+                            amount("Ok", QStringLiteral("Obrat kredit")),
+                            text("Fmt", 8, QStringLiteral("Formát")),
+                            text("Sou", 80, QStringLiteral("Soubor")),
+                            date("Dim", QStringLiteral("Načteno")),
+                        });
+}
+
+TableDef makeMbvp()
+{
+    return table("Mbvp", {
+                             autoInc("ID"),
+                             integer("Idv"),
+                             integer("Rad", QStringLiteral("Řádek")),
+                             text("Cu2", 18, QStringLiteral("Protiúčet")),
+                             text("Kb", 4, QStringLiteral("Kód")),
+                             amount("Ca", QStringLiteral("Částka")),
+                             small("Ku", QStringLiteral("Účtování")),
+                             text("Vs", 10, QStringLiteral("VS")),
+                             text("Ks", 4, QStringLiteral("KS")),
+                             text("Ss", 10, QStringLiteral("SS")),
+                             text("Zdr", 60, QStringLiteral("Symboly z")),
+                             date("Dz", QStringLiteral("Zaúčtováno")),
+                             date("Dva", QStringLiteral("Valuta")),
+                             text("Na", 35, QStringLiteral("Protistrana")),
+                             text("Zpr", 140, QStringLiteral("Zpráva")),
+                             text("Dok", 35, QStringLiteral("Doklad")),
+                             text("Stav", 1, QStringLiteral("Stav")),
+                             integer("Pcc", QStringLiteral("Závazek")),
+                             integer("Kf", QStringLiteral("Kniha příkazů")),
+                             text("Pzn", 40, QStringLiteral("Poznámka")),
+                             amount("Ca1p"),
+                             date("Dpp"),
+                         });
+}
+
 TableDef makeMaz()
 {
     TableDef t = table("Maz",
@@ -565,6 +614,8 @@ const TableDef &layoutPbz() { static const TableDef t = makePbz(); return t; }
 const TableDef &layoutMaz() { static const TableDef t = makeMaz(); return t; }
 const TableDef &layoutMkd() { static const TableDef t = makeMkd(); return t; }
 const TableDef &layoutMzak() { static const TableDef t = makeMzak(); return t; }
+const TableDef &layoutMbv() { static const TableDef t = makeMbv(); return t; }
+const TableDef &layoutMbvp() { static const TableDef t = makeMbvp(); return t; }
 const TableDef &layoutData() { static const TableDef t = makeData(); return t; }
 const TableDef &layoutUziv() { static const TableDef t = makeUziv(); return t; }
 
@@ -574,6 +625,7 @@ const std::vector<const TableDef *> &companyTables()
         &layoutMban(), &layoutMbp(),  &layoutMbz(),   &layoutMbzp(), &layoutMkf(),
         &layoutModf(), &layoutMtt(),  &layoutMaz(),   &layoutMkd(),  &layoutMzak(),
         &layoutMban1(), &layoutPmt(), &layoutPmdf(),  &layoutPbz(),
+        &layoutMbv(),  &layoutMbvp(),
     };
     return tables;
 }

@@ -25,10 +25,12 @@ const db::TableDef &layoutPbz();
 const db::TableDef &layoutMaz();
 const db::TableDef &layoutMkd();
 const db::TableDef &layoutMzak();
+const db::TableDef &layoutMbv();   // bank statements
+const db::TableDef &layoutMbvp();  // their movements
 const db::TableDef &layoutData();
 const db::TableDef &layoutUziv();
 
-// The fourteen company tables in the order of the data-file list.
+// The sixteen company tables in the order of the data-file list.
 const std::vector<const db::TableDef *> &companyTables();
 // The registry tables Data and Uziv, in the order of the registry files.
 const std::vector<const db::TableDef *> &registryTables();

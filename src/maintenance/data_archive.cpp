@@ -2,6 +2,7 @@
 #include "paradox_archive.h"
 
 #include "data/data_files.h"
+#include "data/template_folder.h"
 #include "data/file_replacement.h"
 #include "data/data_module.h"
 #include "data/dataset_registry.h"
@@ -524,8 +525,12 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     // Only a whole backup replaces the data: a table of one time beside the tables of another
     // would not fit together.
     QStringList missing;
-    for (const QString &name : files)
-        if (name.endsWith(QLatin1String(".DB")) && !ex.extracted.contains(name)) missing << name;
+    for (const QString &name : files) {
+        if (!name.endsWith(QLatin1String(".DB")) || ex.extracted.contains(name)) continue;
+        // A backup made before the bank statements were kept restores with their tables empty.
+        if (data::laterDataFiles().contains(name) && (data::ensureTemplateFolder(place.dataRoot), true) && data::copyFromTemplate(place.dataRoot, name, staging)) continue;
+        missing << name;
+    }
     if (!missing.isEmpty()) {
         outcome.error = QStringLiteral("Archiv %1 není %2: chybí %3.")
                             .arg(QFileInfo(archivePath).fileName(),

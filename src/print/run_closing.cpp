@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
+#include "obligations/obligation_settlement.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/formats.h"
@@ -28,38 +29,21 @@ qint64 cents(const db::Field *f) { return db::toHundredths(f->asFloat()); }
 // should be (amounts are whole hundredths in the file).
 void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAccount)
 {
-    data::ProgramState &ps = data::program();
-    const bool normalise = ps.normaliseObligationNumbers;
-    ps.normaliseObligationNumbers = false;
-    try {
-        db::Table &mkd = dm.Mkd;
-        if (!mkd.active()) mkd.open();
-        const QDate dz = runDate.toDate();
-        const bool runKnown = !runAccount.isNull() && dz.isValid();
-        const std::vector<qint64> rows = mkd.rowIdsWhere(
-            QStringLiteral("(Pc = ? AND D3 = ?) OR Ca IS NULL OR Ca1 IS NULL OR Caz IS NULL OR "
-                           "Caz <> CASE WHEN Ca1 = Ca THEN Ca ELSE Ca - Ca1 END"),
-            {runKnown ? runAccount : QVariant(), runKnown ? QVariant(dz) : QVariant()});
-        for (qint64 row : rows) {
-            if (!mkd.gotoRowId(row)) continue;
-            const qint64 ca = cents(dm.MkdCa);
-            const qint64 ca1 = cents(dm.MkdCa1);
-            const qint64 caz = cents(dm.MkdCaz);
-            const bool inRun = runKnown && !dm.MkdPc->isNull() && dm.MkdPc->value() == runAccount && dm.MkdD3->asDate() == dz;
-            const qint64 newCa1 = inRun ? (caz != ca ? ca1 + caz : caz) : ca1;
-            const qint64 newCaz = newCa1 == ca ? ca : ca - newCa1;
-            mkd.edit();
-            if (inRun) dm.MkdDp->setValue(dm.MkdD1->value());
-            dm.MkdCa1->setAsFloat(db::fromHundredths(newCa1));
-            dm.MkdCaz->setAsFloat(db::fromHundredths(newCaz));
-            mkd.post();
-        }
-        mkd.first();
-    } catch (...) {
-        ps.normaliseObligationNumbers = normalise;
-        throw;
+    const obligations::SettlementScope scope;
+    db::Table &mkd = dm.Mkd;
+    if (!mkd.active()) mkd.open();
+    const QDate dz = runDate.toDate();
+    const bool runKnown = !runAccount.isNull() && dz.isValid();
+    const std::vector<qint64> rows = mkd.rowIdsWhere(
+        QStringLiteral("(Pc = ? AND D3 = ?) OR Ca IS NULL OR Ca1 IS NULL OR Caz IS NULL OR "
+                       "Caz <> CASE WHEN Ca1 = Ca THEN Ca ELSE Ca - Ca1 END"),
+        {runKnown ? runAccount : QVariant(), runKnown ? QVariant(dz) : QVariant()});
+    for (qint64 row : rows) {
+        if (!mkd.gotoRowId(row)) continue;
+        const bool inRun = runKnown && !dm.MkdPc->isNull() && dm.MkdPc->value() == runAccount && dm.MkdD3->asDate() == dz;
+        obligations::settleCurrent(dm, dm.MkdD1->value(), inRun ? std::optional<qint64>(cents(dm.MkdCaz)) : std::nullopt);
     }
-    ps.normaliseObligationNumbers = normalise;
+    mkd.first();
 }
 
 QString paymentName(data::TDM1 &dm)

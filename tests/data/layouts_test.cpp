@@ -33,11 +33,11 @@ const FieldDef &fieldOf(const QString &table, const QString &field)
     return *f;
 }
 
-TEST(DataFiles, FortyEightDistinctNamesThatTheLayoutsOccupyInListOrder)
+TEST(DataFiles, DistinctNamesThatTheLayoutsOccupyInListOrder)
 {
     const QStringList &files = data::dataFiles();
     ASSERT_EQ(files.size(), data::kDataFileCount);
-    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), 48);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), data::kDataFileCount);
 
     // Backup and restore walk the list by position: the files of each table stand together,
     // in the order the table names them, and the tables follow one another in list order.

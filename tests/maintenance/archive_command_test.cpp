@@ -1,4 +1,5 @@
 #include "maintenance_fixture.h"
+#include "data/data_files.h"
 
 #include <QProcess>
 #include <sys/mount.h>
@@ -34,13 +35,13 @@ TEST_F(ArchiveCommandTest, BackupRestoreAndOrdersThroughTheProgram)
     const QStringList d1{QStringLiteral("--dataset"), QStringLiteral("D1"), QStringLiteral("--file")};
     Result r = run(QStringLiteral("backup"), d1 + QStringList{zip});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Zazálohováno 48 datových souborů do %1.\n").arg(QDir::toNativeSeparators(zip)));
-    EXPECT_EQ(archive::entryNames(zip).size(), 48);
+    EXPECT_EQ(r.out, QStringLiteral("Zazálohováno %1 datových souborů do %2.\n").arg(data::kDataFileCount).arg(QDir::toNativeSeparators(zip)));
+    EXPECT_EQ(archive::entryNames(zip).size(), data::kDataFileCount);
 
     sql(QStringLiteral("Mbz"), QStringLiteral("DELETE FROM Mbz"));
     r = run(QStringLiteral("restore"), d1 + QStringList{zip});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Obnoveno 48 datových souborů ze souboru %1.\n").arg(QDir::toNativeSeparators(zip)));
+    EXPECT_EQ(r.out, QStringLiteral("Obnoveno %1 datových souborů ze souboru %2.\n").arg(data::kDataFileCount).arg(QDir::toNativeSeparators(zip)));
     EXPECT_EQ(rows(QStringLiteral("Mbz")), 1);
 
     r = run(QStringLiteral("orders-merge"), QStringList{QStringLiteral("--dataset"), QStringLiteral("D2"), QStringLiteral("--file"), zip});

@@ -1,4 +1,5 @@
 #include "maintenance_fixture.h"
+#include "data/data_files.h"
 
 #include "maintenance/archive_name.h"
 #include "support/commit_kill.h"
@@ -40,7 +41,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     std::vector<double> progress;
     const auto outcome = backupDataSet(dm, place(), zipPath, [&progress](double f) { progress.push_back(f); });
     EXPECT_TRUE(outcome.complete());
-    EXPECT_EQ(outcome.stored, 48);
+    EXPECT_EQ(outcome.stored, data::kDataFileCount);
     EXPECT_EQ(maintenance::backupMessage(outcome), QStringLiteral("Data byla zazálohována."));
     ASSERT_FALSE(progress.empty());   // counted in bytes, rising to the end
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -51,7 +52,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".zaloha"))));
     testsupport::TempDir unpacked;
     const auto all = archive::extractEntries(zipPath, unpacked.path(), data::dataFiles());
-    ASSERT_EQ(all.extracted.size(), 48);
+    ASSERT_EQ(all.extracted.size(), data::kDataFileCount);
     // Tables row for row and value for value, the other files byte for byte.
     for (const QString &name : data::dataFiles()) {
         const QString packed = QDir(unpacked.path()).filePath(name);
@@ -67,7 +68,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     EXPECT_EQ(rows(QStringLiteral("Mbz")), 2);
     const auto restored = restoreDataSet(dm, place(), zipPath);
     EXPECT_EQ(maintenance::restoreMessage(restored), QStringLiteral("Data byla obnovena."));
-    EXPECT_EQ(restored.extracted, 48);
+    EXPECT_EQ(restored.extracted, data::kDataFileCount);
     // Tables row for row and value for value, the other files byte for byte.
     for (const QString &name : data::dataFiles()) {
         const QString path = QDir(dataSet()).filePath(name);
@@ -81,17 +82,17 @@ TEST_F(MaintenanceTest, BackupAndRestoreRoundTripByteForByte)
     EXPECT_FALSE(QFileInfo::exists(file(folder + QStringLiteral(".puvodni"))));
 }
 
-TEST_F(MaintenanceTest, ABackupOfFortySevenFilesSaysHowManyWereStored)
+TEST_F(MaintenanceTest, ABackupOfAllFilesButOneSaysHowManyWereStored)
 {
     const QString zipPath = file(QStringLiteral("D1.zip"));
     dm.closeDataSet();
     QFile::remove(QDir(dataSet()).filePath(QStringLiteral("Mbp.DB")));   // a file no index rebuild recreates
     open();
     const auto outcome = backupDataSet(dm, place(), zipPath);
-    EXPECT_EQ(outcome.stored, 47);
+    EXPECT_EQ(outcome.stored, data::kDataFileCount - 1);
     EXPECT_TRUE(outcome.archiveExists);
-    EXPECT_EQ(maintenance::backupMessage(outcome), QStringLiteral("Bylo zazálohováno 47 datových souborů z 48."));
-    EXPECT_EQ(archive::entryNames(zipPath).size(), 47);
+    EXPECT_EQ(maintenance::backupMessage(outcome), QStringLiteral("Bylo zazálohováno %1 datových souborů z %2.").arg(data::kDataFileCount - 1).arg(data::kDataFileCount));
+    EXPECT_EQ(archive::entryNames(zipPath).size(), data::kDataFileCount - 1);
 }
 
 TEST_F(MaintenanceTest, AFailedBackupKeepsTheEarlierArchive)
@@ -109,7 +110,7 @@ TEST_F(MaintenanceTest, AFailedBackupKeepsTheEarlierArchive)
     ASSERT_TRUE(QDir().mkpath(folderTarget + QStringLiteral("/obsah")));
     const auto outcome = backupDataSet(dm, place(), folderTarget);
     EXPECT_FALSE(outcome.complete());
-    EXPECT_TRUE(maintenance::backupMessage(outcome).startsWith(QStringLiteral("Bylo zazálohováno 0 datových souborů z 48.\n")))
+    EXPECT_TRUE(maintenance::backupMessage(outcome).startsWith(QStringLiteral("Bylo zazálohováno 0 datových souborů z %1.\n").arg(data::kDataFileCount)))
         << maintenance::backupMessage(outcome).toStdString();
     EXPECT_TRUE(QFileInfo(folderTarget + QStringLiteral("/obsah")).isDir());
     EXPECT_TRUE(dm.Mbz.active());
@@ -298,7 +299,7 @@ TEST_F(MaintenanceTest, TheIndexesAreRebuiltOnTheCopiesThatArePacked)
     EXPECT_TRUE(outcome.complete()) << maintenance::backupMessage(outcome).toStdString();
     expectSame(before, snapshot(), "the data set after the backup");
     testsupport::TempDir unpacked;
-    ASSERT_EQ(archive::extractEntries(zipPath, unpacked.path(), data::dataFiles()).extracted.size(), 48);
+    ASSERT_EQ(archive::extractEntries(zipPath, unpacked.path(), data::dataFiles()).extracted.size(), data::kDataFileCount);
     const QString packed = unpacked.file(QStringLiteral("Mbz.DB"));
     EXPECT_EQ(testsupport::rawSql(packed, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
                                                          "WHERE type = 'index' ORDER BY name)")),

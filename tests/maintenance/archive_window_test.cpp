@@ -1,4 +1,5 @@
 #include "maintenance_fixture.h"
+#include "data/data_files.h"
 
 #include "maintenance/archive_window.h"
 #include "maintenance/own_folder_window.h"
@@ -62,7 +63,7 @@ TEST_F(ArchiveWindowTest, BackupWindowShowsItsTextsAndBacksUpWithTheDefaultPath)
     w.ActionButton->click();
     EXPECT_EQ(msg.texts(), QStringList({QStringLiteral("Opravdu chcete zazálohovat data ?"), QStringLiteral("Data byla zazálohována.")}));
     EXPECT_EQ(msg.shown().back().kind, ui::MsgKind::Information);
-    EXPECT_EQ(archive::entryNames(zip).size(), 48);
+    EXPECT_EQ(archive::entryNames(zip).size(), data::kDataFileCount);
     EXPECT_TRUE(w.isVisible());   // the window stays open
     EXPECT_FALSE(w.ProgressBar1->isVisible());
     w.setPath(QString());

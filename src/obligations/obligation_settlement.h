@@ -1,0 +1,41 @@
+#pragma once
+
+// Marking an obligation of the book of obligations paid: the one rule that closing a print run
+// into the book and pairing a bank statement's movement both apply.
+
+#include <QVariant>
+#include <optional>
+
+namespace data {
+class TDM1;
+}
+
+namespace obligations {
+
+// The amounts of an obligation after a payment, in hundredths: the amount paid so far becomes
+// paid + amount (a part payment) or the amount (a payment of the whole obligation); the amount
+// to pay becomes what is left (the whole amount again once it is paid exactly).
+struct Settled {
+    qint64 paid = 0;
+    qint64 toPay = 0;
+};
+Settled settle(qint64 amount, qint64 paidSoFar, std::optional<qint64> paidNow);
+
+// Writes a settlement into the current row of Mkd: Dp = paidOn when a payment is made, Ca1 and
+// Caz; posts the row. Used under a SettlementScope.
+void settleCurrent(data::TDM1 &dm, const QVariant &paidOn, std::optional<qint64> paidNow);
+
+// While it lives, the before-post rule of Mkd does not rewrite the obligation's whole-number
+// fields (the amounts are still rounded).
+class SettlementScope {
+public:
+    SettlementScope();
+    ~SettlementScope();
+    SettlementScope(const SettlementScope &) = delete;
+    SettlementScope &operator=(const SettlementScope &) = delete;
+
+private:
+    bool m_was;
+};
+
+} // namespace obligations

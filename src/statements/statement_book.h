@@ -1,0 +1,93 @@
+#pragma once
+
+// The book of bank statements (tables Mbv and Mbvp): statements read from the bank's files are
+// stored with their movements, and every debit is paired with the obligation it paid (by
+// variable symbol, counter-account and amount) and with the book-of-orders row it came from.
+// A unique exact pair is applied at once - the obligation marked paid as closing a print run
+// marks it; several candidates or a differing amount wait for the user. One statement is
+// stored and applied in one transaction over Mbv, Mbvp and Mkd.
+
+#include "statement_reader.h"
+
+#include "platform/db/dataset.h"
+
+#include <QChar>
+#include <QDate>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+class TDM1;
+}
+
+namespace statements {
+
+// States of a movement (Mbvp.Stav).
+namespace state {
+constexpr char Paired = 'S';    // "spárováno"
+constexpr char Waiting = 'C';   // "čeká"
+constexpr char Unpaired = 'N';  // "nespárováno"
+constexpr char Income = 'P';    // "příjem"
+} // namespace state
+QString stateText(QChar code);
+
+// An unpaid or partly paid obligation that a debit may have paid.
+struct Candidate {
+    qint64 rowId = 0;     // Mkd row
+    int pcc = 0;
+    QString supplier, vs, account, bank;
+    qint64 amount = 0, paid = 0, toPay = 0;   // Ca, Ca1, Caz in hundredths
+    QDate due;
+    QString kind;         // "přesně", "částečná úhrada", "přeplatek"
+};
+QString candidateKind(const Candidate &c, qint64 paidNow);
+
+struct MatchedMovement {
+    Movement movement;
+    char state = state::Unpaired;
+    std::vector<Candidate> candidates;
+    int pcc = 0;          // the obligation it paid
+    qint64 obligationRow = 0;
+    qint64 bookRow = 0;   // Mkf.ID of the order it came from
+    QString note;
+};
+
+struct StatementOutcome {
+    Statement statement;
+    bool duplicate = false;
+    qint64 id = 0;        // Mbv.ID once stored
+    std::vector<MatchedMovement> movements;
+    int count(char s) const;
+};
+
+struct ImportOutcome {
+    QString error;
+    std::vector<StatementOutcome> statements;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The tables of the book of statements, on the open data set's folder.
+class StatementTables {
+public:
+    explicit StatementTables(data::TDM1 &dm);
+    db::Table Mbv{QStringLiteral("Mbv")};
+    db::Table Mbvp{QStringLiteral("Mbvp")};
+    data::TDM1 &dm;
+};
+
+// Matches the statements read and (unless dryRun) stores and applies each one that is not yet
+// in the book. A statement already in the book (same account, number and date) is reported as
+// a duplicate and left alone. step(name) is called at the points of the change (tests).
+ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QString &fileName, const QDate &today, bool dryRun);
+
+// Pairs a stored movement with an obligation chosen by the user (Mkd.Pcc), marking it paid;
+// or takes a pairing back (the obligation's paid amount and date as they were before it).
+// Both in one transaction; an empty text when done, else why not.
+QString pairMovement(data::TDM1 &dm, qint64 movementId, int pcc);
+QString unpairMovement(data::TDM1 &dm, qint64 movementId);
+
+// The candidates of a stored movement as matching would find them now.
+std::vector<Candidate> candidatesOf(data::TDM1 &dm, qint64 movementId);
+
+} // namespace statements

@@ -1,0 +1,244 @@
+// The book of statements: a statement stored once with its movements, its debits paired with the
+// obligations they paid (exact, part payment, overpayment, several candidates), pairing by hand
+// and taking a pairing back, the headless command, and a statement applied whole or not at all.
+#include "cli/cli_run.h"
+#include "data/data_module.h"
+#include "data/dataset_registry.h"
+#include "data/open_dataset.h"
+#include "data/program_state.h"
+#include "data/table_rules.h"
+#include "statements/statement_book.h"
+#include "support/commit_kill.h"
+#include "support/statement_writer.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::GpcBank;
+using testsupport::StatementData;
+using testsupport::StatementLine;
+using testsupport::rawSql;
+
+const QString kOwn = QStringLiteral("19-2000145399");
+
+// A data set with own account 1 (19-2000145399/2010), obligations paid from it and one paid
+// from another account, and the book-of-orders row of the first one.
+class StatementBook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data::program().reset();
+        data::program().setToday(QDate(2026, 12, 12));
+        data::DatasetRegistry registry(root.path());
+        registry.ensure();
+        folder = registry.createDataSet(QStringLiteral("Firma"));
+        d = QDir(root.path()).filePath(folder) + QLatin1Char('/');
+        rawSql(d + "Mbzp.DB", "INSERT INTO Mbzp (Pc, Ba, Na, Cu, Kb, P) VALUES (1, 'Fio', 'Praha', '19-2000145399', '2010', 0), "
+                              "(2, 'Jiná', 'Brno', '1000000005', '0100', 0)");
+        const char *rows[] = {
+            "(1, 'Přesná', '111', 100000, 0, 100000, '1234567899', '0100', 1, '19-2000145399')",
+            "(2, 'Částečná', '222', 50000, 0, 50000, '987654319', '0300', 1, '19-2000145399')",
+            "(3, 'Přeplacená', '333', 30000, 0, 30000, '107', '0800', 1, '19-2000145399')",
+            "(4, 'Dvojí A', '444', 10000, 0, 10000, '115', '2010', 1, '19-2000145399')",
+            "(5, 'Dvojí B', '444', 10000, 0, 10000, '115', '2010', 1, NULL)",
+            "(6, 'Doplatek', '555', 100000, 40000, 60000, '123', '0100', 1, '19-2000145399')",
+            "(7, 'Jiný účet', '111', 100000, 0, 100000, '1234567899', '0100', 2, '1000000005')",
+        };
+        for (const char *row : rows)
+            rawSql(d + "Mkd.DB", QStringLiteral("INSERT INTO Mkd (Pcc, Na, Vs, Ca, Ca1, Caz, Cu, Kb, Pc, Cui) VALUES ") + row);
+        rawSql(d + "Mkf.DB", "INSERT INTO Mkf (Na, Cu1, Cu2, Kb, Vs, Ca, Ds) VALUES ('Přesná', '19-2000145399', '1234567899', '0100', '111', "
+                             "100000, '2026-12-09'), ('Přesná', '19-2000145399', '1234567899', '0100', '111', 100000, '2025-12-09')");
+    }
+    void TearDown() override
+    {
+        dm.closeDataSet();
+        data::program().reset();
+    }
+    void open()
+    {
+        data::installTableRules(dm);
+        const data::OpenReport report = data::openDataSet(dm, root.path(), folder);
+        ASSERT_TRUE(report.complete) << report.error.toStdString();
+    }
+    static StatementData statement(int number = 1)
+    {
+        StatementData s;
+        s.account = kOwn;
+        s.number = number;
+        s.date = QDate(2026, 12, 10);
+        s.opening = 10000000;
+        const QDate day(2026, 12, 10);
+        auto line = [&](const char *account, const char *bank, qint64 amount, const char *vs) {
+            StatementLine l;
+            l.account = QString::fromLatin1(account);
+            l.bank = QString::fromLatin1(bank);
+            l.amount = amount;
+            l.vs = QString::fromLatin1(vs);
+            l.posted = l.valued = day;
+            l.name = QStringLiteral("Protistrana");
+            return l;
+        };
+        s.lines = {line("1234567899", "0100", -100000, "111"), line("987654319", "0300", -20000, "222"),
+                   line("107", "0800", -35000, "333"),         line("115", "2010", -10000, "444"),
+                   line("123", "0100", -60000, "555"),         line("131", "0100", -5000, "999"),
+                   line("158", "0300", 200000, "12")};
+        return s;
+    }
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("vypis.gpc"))
+    {
+        const QString path = files.file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString obligation(int pcc, const char *columns = "Ca1 || ' ' || Caz || ' ' || coalesce(Dp, '-')")
+    {
+        return rawSql(d + "Mkd.DB", QStringLiteral("SELECT %1 FROM Mkd WHERE Pcc = %2").arg(QLatin1String(columns)).arg(pcc));
+    }
+    testsupport::TempDir root, files;
+    QString folder, d;
+    data::TDM1 dm;
+};
+
+TEST_F(StatementBook, PairsEachDebitAndMarksOnlyTheUniqueExactOnesPaid)
+{
+    open();
+    const statements::ReadResult read = statements::readStatements(testsupport::gpcStatements({statement()}, GpcBank::Fio), QStringLiteral("v.gpc"));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    const statements::ImportOutcome r = statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.statements.size(), 1u);
+    const auto &m = r.statements[0].movements;
+    struct Expect {
+        char state;
+        int pcc;
+        const char *note;
+        size_t candidates;
+    } expected[] = {
+        {'S', 1, "přesně", 1},         {'C', 0, "částečná úhrada", 1}, {'C', 0, "přeplatek", 1}, {'C', 0, "více kandidátů (2)", 2},
+        {'S', 6, "doplatek", 1},       {'N', 0, "žádný neuhrazený závazek", 0}, {'P', 0, "", 0},
+    };
+    ASSERT_EQ(m.size(), std::size(expected));
+    for (size_t i = 0; i < m.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m[i].state, expected[i].state);
+        EXPECT_EQ(m[i].pcc, expected[i].pcc);
+        EXPECT_EQ(m[i].note, QString::fromUtf8(expected[i].note));
+        EXPECT_EQ(m[i].candidates.size(), expected[i].candidates);
+    }
+    // The order it came from: the book row of the latest due date before the posting.
+    EXPECT_EQ(m[0].bookRow, 1);
+    // Marked as closing a run into the book marks them: the payment date is the posting date.
+    EXPECT_EQ(obligation(1), QStringLiteral("100000 100000 2026-12-10"));
+    EXPECT_EQ(obligation(6), QStringLiteral("100000 100000 2026-12-10"));
+    for (int untouched : {2, 3, 4, 5, 7}) EXPECT_EQ(obligation(untouched, "Ca1 || ' ' || coalesce(Dp, '-')"), QStringLiteral("0 -")) << untouched;
+    EXPECT_EQ(rawSql(d + "Mbv.DB", "SELECT Cu || ' ' || Cis || ' ' || Dv || ' ' || Zp || ' ' || Zk FROM Mbv"),
+              QStringLiteral("19-2000145399 1 2026-12-10 10000000 9970000"));
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT group_concat(Stav, '') FROM (SELECT Stav FROM Mbvp ORDER BY ID)"), QStringLiteral("SCCCSNP"));
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT Ca1p || ' ' || coalesce(Dpp, '-') FROM Mbvp WHERE Pcc = 6"), QStringLiteral("40000 -"));
+
+    // The same statement again is recognised and not entered again.
+    const statements::ImportOutcome again = statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again.statements[0].duplicate);
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT count(*) FROM Mbvp"), QStringLiteral("7"));
+    EXPECT_EQ(obligation(1), QStringLiteral("100000 100000 2026-12-10"));
+}
+
+TEST_F(StatementBook, PairsByHandAndTakesAPairingBack)
+{
+    open();
+    const statements::ReadResult read = statements::readStatements(testsupport::camtStatement(statement()), QStringLiteral("v.xml"));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    ASSERT_TRUE(statements::importStatements(dm, read, QStringLiteral("v.xml"), QDate(2026, 12, 12), false).ok());
+    auto idOf = [&](const char *vs) { return rawSql(d + "Mbvp.DB", QStringLiteral("SELECT ID FROM Mbvp WHERE Vs = '%1'").arg(QLatin1String(vs))).toLongLong(); };
+
+    // Several candidates: the user picks one.
+    EXPECT_EQ(statements::candidatesOf(dm, idOf("444")).size(), 2u);
+    EXPECT_EQ(statements::pairMovement(dm, idOf("444"), 5), QString());
+    EXPECT_EQ(obligation(5), QStringLiteral("10000 10000 2026-12-10"));
+    EXPECT_EQ(obligation(4), QStringLiteral("0 10000 -"));
+    // A part payment and an overpayment, as closing a run records them.
+    EXPECT_EQ(statements::pairMovement(dm, idOf("222"), 2), QString());
+    EXPECT_EQ(obligation(2), QStringLiteral("20000 30000 2026-12-10"));
+    EXPECT_EQ(statements::pairMovement(dm, idOf("333"), 3), QString());
+    EXPECT_EQ(obligation(3), QStringLiteral("35000 -5000 2026-12-10"));
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT Stav || ' ' || Pcc || ' ' || Pzn FROM Mbvp WHERE Vs = '333'"), QStringLiteral("S 3 přeplatek, ručně"));
+    // Refusals change nothing.
+    EXPECT_FALSE(statements::pairMovement(dm, idOf("333"), 4).isEmpty());
+    EXPECT_FALSE(statements::pairMovement(dm, idOf("12"), 4).isEmpty());
+    EXPECT_FALSE(statements::pairMovement(dm, idOf("999"), 42).isEmpty());
+    EXPECT_EQ(obligation(4), QStringLiteral("0 10000 -"));
+    // Taken back: the obligation as it was before.
+    EXPECT_EQ(statements::unpairMovement(dm, idOf("555")), QString());
+    EXPECT_EQ(obligation(6), QStringLiteral("40000 60000 -"));
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT Stav || coalesce(Pcc, '-') FROM Mbvp WHERE Vs = '555'"), QStringLiteral("C-"));
+    // The open table shows what the files hold.
+    ASSERT_TRUE(dm.Mkd.locate(QStringLiteral("Pcc"), 2));
+    EXPECT_DOUBLE_EQ(dm.MkdCa1->asFloat(), 200.0);
+}
+
+TEST_F(StatementBook, TheCommandPrintsEachMovementAndExitsByWhatIsLeft)
+{
+    const QStringList base{"statement", "--data-root", root.path(), "--dataset", folder, "--file"};
+    const QString file = write(testsupport::gpcStatements({statement()}, GpcBank::KB));
+    Result r = runOrvidan(base + QStringList{file, "--dry-run"});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_EQ(rawSql(d + "Mbv.DB", "SELECT count(*) FROM Mbv"), QStringLiteral("0"));
+    EXPECT_EQ(obligation(1), QStringLiteral("0 100000 -"));
+    r = runOrvidan(base + QStringList{file});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << r.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("1\t2\tspárováno\t-1000,00\t1234567899/0100\t111\t1\tpřesně\t"));
+    EXPECT_EQ(lines[3], QStringLiteral("1\t5\tčeká\t-100,00\t115/2010\t444\t4,5\tvíce kandidátů (2)\t"));
+    EXPECT_EQ(lines[6], QStringLiteral("1\t8\tpříjem\t2000,00\t158/0300\t12\t\t\t"));
+    EXPECT_EQ(lines[7], QStringLiteral("Výpis č. 1 účtu 19-2000145399 z 10.12.2026 (GPC, interní pořadí číslic účtu): spárováno 2, čeká 3, "
+                                       "nespárováno 1, příjem 1"));
+    EXPECT_EQ(obligation(1), QStringLiteral("100000 100000 2026-12-10"));
+    r = runOrvidan(base + QStringList{file});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("Výpis č. 1 účtu 19-2000145399 z 10.12.2026 už je načten, znovu se nezapíše.\n"));
+
+    // All paired or income: 0.
+    StatementData paid = statement(2);
+    paid.lines = {paid.lines[6]};
+    EXPECT_EQ(runOrvidan(base + QStringList{write(testsupport::camtStatement(paid), "b.xml")}).exitCode, 0);
+
+    // Refused: nothing changes.
+    StatementData wrong = statement(3);
+    wrong.closing = 1;
+    QByteArray unreadable = testsupport::gpcStatements({statement(4)}, GpcBank::Fio);
+    unreadable[128 + 2 + 60] = 'x';
+    for (const QString &f : {write(testsupport::gpcStatements({wrong}, GpcBank::Fio), "c.gpc"), write(unreadable, "d.gpc")}) {
+        r = runOrvidan(base + QStringList{f});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    {
+        testsupport::ChildHolder other(QDir(root.path()).filePath(folder), QStringLiteral("Mkd"));
+        ASSERT_TRUE(other.holding());
+        r = runOrvidan(base + QStringList{write(testsupport::gpcStatements({statement(5)}, GpcBank::Fio), "e.gpc")});
+        EXPECT_EQ(r.exitCode, 1);
+    }
+    EXPECT_EQ(rawSql(d + "Mbv.DB", "SELECT group_concat(Cis) FROM Mbv"), QStringLiteral("1,2"));
+}
+
+TEST_F(StatementBook, AStatementKilledWhileItIsAppliedIsWholeOrAbsent)
+{
+    const QByteArray file = testsupport::gpcStatements({statement()}, GpcBank::CSOB);
+    const testsupport::KillReport r = testsupport::killAtEachStep(root.path(), folder, {"Mbv", "Mbvp", "Mkd"}, [file](data::TDM1 &dm, const QString &) {
+        const statements::ReadResult read = statements::readStatements(file, QStringLiteral("v.gpc"));
+        const statements::ImportOutcome o = statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false);
+        if (!o.ok()) throw std::runtime_error(o.error.toStdString());
+    });
+    EXPECT_GT(r.steps, 5);
+    testsupport::expectWhole(r);
+}
+
+} // namespace
