@@ -20,7 +20,7 @@ class Table;
 namespace maintenance {
 
 // Files of the data-file list an operation works on.
-const QStringList &backupFiles();     // all 48
+const QStringList &backupFiles();     // all 50
 const QStringList &transferFiles();   // the queue, Mban1, Pmt and the transferred orders (10)
 const QStringList &mergeFiles();      // the queue's four files
 

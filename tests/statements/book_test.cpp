@@ -7,6 +7,9 @@
 #include "data/open_dataset.h"
 #include "data/program_state.h"
 #include "data/table_rules.h"
+#include "data/data_files.h"
+#include "maintenance/data_archive.h"
+#include "platform/zip/zip_archive.h"
 #include "statements/statement_book.h"
 #include "support/commit_kill.h"
 #include "support/statement_writer.h"
@@ -227,6 +230,31 @@ TEST_F(StatementBook, TheCommandPrintsEachMovementAndExitsByWhatIsLeft)
         EXPECT_EQ(r.exitCode, 1);
     }
     EXPECT_EQ(rawSql(d + "Mbv.DB", "SELECT group_concat(Cis) FROM Mbv"), QStringLiteral("1,2"));
+}
+
+// A data set and a backup from before the book of statements: the opening gives the data set
+// the empty tables; the backup restores with them empty.
+TEST_F(StatementBook, ADataSetAndABackupFromBeforeTheStatementsGetTheirTables)
+{
+    open();
+    const QString zip = files.file(QStringLiteral("stara.zip"));
+    QStringList older = data::dataFiles();
+    for (const QString &later : data::laterDataFiles()) older.removeAll(later);
+    dm.closeDataSet();
+    ASSERT_TRUE(archive::writeArchive(zip, QDir(root.path()).filePath(folder), older).written);
+    for (const QString &later : data::laterDataFiles()) {
+        ASSERT_TRUE(QFile::remove(d + later));
+        ASSERT_TRUE(QFile::remove(QDir(root.path()).filePath(QStringLiteral("Data/")) + later));
+    }
+    open();
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT count(*) FROM Mbvp"), QStringLiteral("0"));
+    const statements::ReadResult read = statements::readStatements(testsupport::gpcStatements({statement()}, GpcBank::Fio), QStringLiteral("v.gpc"));
+    ASSERT_TRUE(statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false).ok());
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT count(*) FROM Mbvp"), QStringLiteral("7"));
+    const maintenance::RestoreOutcome restored = maintenance::restoreDataSet(dm, {root.path(), folder}, zip);
+    EXPECT_EQ(maintenance::restoreMessage(restored), QStringLiteral("Data byla obnovena."));
+    EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT count(*) FROM Mbvp"), QStringLiteral("0"));
+    EXPECT_EQ(obligation(1), QStringLiteral("0 100000 -"));
 }
 
 TEST_F(StatementBook, AStatementKilledWhileItIsAppliedIsWholeOrAbsent)
