@@ -161,6 +161,8 @@ void TMainForm::buildMenu()
     separator(zavazky);
     addItem(zavazky, QStringLiteral("Uhrazenzvazk1"), QStringLiteral("&Uhrazení, prohlížení závazků "),
             QStringLiteral("Editace, uhrazení závazků - F3 vyhledávání podle různých kritérií"));
+    addItem(zavazky, QStringLiteral("Bankovnvpisy1"), QStringLiteral("&Bankovní výpisy"),
+            QStringLiteral("Načtení výpisů z banky a párování plateb se závazky"));
     separator(zavazky);
     addItem(zavazky, QStringLiteral("Adresdodavatel1"), QStringLiteral("Adresář &dodavatelů"), QStringLiteral("Adresář dodavatelů"));
     addItem(zavazky, QStringLiteral("selnkzakzek1"), QStringLiteral("Čí&selník zakázek"), QStringLiteral("Číselník zakázek"));
@@ -214,7 +216,7 @@ void TMainForm::buildMenu()
     static const char *const icons[][2] = {
         {"Vbrpkazdobanky1", "folder-open"}, {"Tisk2", "document-print"}, {"Nastaventisku1", "printer"},
         {"Konec1", "system-log-out"}, {"Zpisnovchzvazk1", "document-new"}, {"Zpiszvazkperiodickplatby1", "view-refresh"},
-        {"Uhrazenzvazk1", "accessories-calculator"}, {"Adresdodavatel1", "x-office-address-book"},
+        {"Uhrazenzvazk1", "accessories-calculator"}, {"Bankovnvpisy1", "x-office-document"}, {"Adresdodavatel1", "x-office-address-book"},
         {"Tisk3", "document-print"}, {"Vbrdatumuvystaven1", "x-office-calendar"}, {"Platby1", "mail-forward"},
         {"Platbynaty1", "view-refresh"}, {"Platbyztu1", "system-file-manager"}, {"Knihapkaz1", "x-office-spreadsheet"},
         {"Tisk1", "document-print"}, {"Modifikaceprogramu1", "preferences-system"}, {"Zlohovndat1", "document-save"},
@@ -246,6 +248,7 @@ void TMainForm::buildToolBar()
         {"SpeedButton4", "Zpisnovchzvazk1", "Zápis nových závazků", "zápis nových závazků", "Z"},
         {"SpeedButton5", "Uhrazenzvazk1", "Uhrazení závazků", "editace, uhrazení závazků", "U"},
         {"SpeedButton6", "Adresdodavatel1", "Adresář dodavatelů", "adresář dodavatelů", "A"},
+        {"SpeedButton7", "Bankovnvpisy1", "Bankovní výpisy", "načtení výpisů z banky a párování plateb", "B"},
     };
     for (const auto &b : buttons) {
         auto *button = new QToolButton(bar);
@@ -448,7 +451,8 @@ void TMainForm::TypDp1()
                                                  {QStringLiteral("SpeedButton3"), QStringLiteral("Knihapkaz1")},
                                                  {QStringLiteral("SpeedButton4"), QStringLiteral("Zpisnovchzvazk1")},
                                                  {QStringLiteral("SpeedButton5"), QStringLiteral("Uhrazenzvazk1")},
-                                                 {QStringLiteral("SpeedButton6"), QStringLiteral("Adresdodavatel1")}};
+                                                 {QStringLiteral("SpeedButton6"), QStringLiteral("Adresdodavatel1")},
+                                                 {QStringLiteral("SpeedButton7"), QStringLiteral("Bankovnvpisy1")}};
         a = action(map.value(b->objectName()));
         b->setEnabled(open && a && a->isEnabled());
     }

@@ -17,6 +17,7 @@
 #include "print/print_progress_window.h"
 
 #include "obligations/contracts_window.h"
+#include "statements/statements_window.h"
 #include "obligations/obligation_books_window.h"
 #include "obligations/obligation_entry_window.h"
 #include "obligations/obligation_payment_window.h"
@@ -111,6 +112,7 @@ void wireMainWindow(TMainForm &window, data::TDM1 &dm)
         if (print) print::VyberTisku1(dm, 4, &window);
     });
     window.setCommand(QStringLiteral("Uhrazenzvazk1"), [&window, &dm]() { obligations::Uhrazenzvazk1Click(dm, &window); });
+    window.setCommand(QStringLiteral("Bankovnvpisy1"), [&window, &dm]() { statements::BankovniVypisy1Click(dm, &window); });
     window.setCommand(QStringLiteral("slovnvknizezvazk1"), [&window, &dm]() { obligations::slovnvknizezvazk1Click(dm, &window); });
     window.setCommand(QStringLiteral("Odmaznknihy1"), [&window, &dm]() { obligations::Odmaznknihypkazazvazk1Click(dm, &window); });
     obligations::setAfterEntry([&dm](QWidget *parent) { obligations::Opa1(dm, parent); });

@@ -457,6 +457,62 @@ ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QSt
     return out;
 }
 
+std::vector<StoredStatement> storedStatements(data::TDM1 &dm)
+{
+    const QDir folder(dm.Orvidas.directory());
+    QHash<qint64, int> waiting;
+    for (Rows r(folder.filePath(QStringLiteral("Mbvp.DB")), QStringLiteral("SELECT Idv, count(*) FROM Mbvp WHERE Stav = 'C' GROUP BY Idv")); r.next();)
+        waiting.insert(r.integer(0), int(r.integer(1)));
+    std::vector<StoredStatement> out;
+    for (Rows r(folder.filePath(QStringLiteral("Mbv.DB")),
+                QStringLiteral("SELECT ID, Cu, Fmt, Sou, Cis, Dv, Dim, Zp, Zk FROM Mbv ORDER BY Dv DESC, Cis DESC, ID DESC"));
+         r.next();) {
+        StoredStatement s;
+        s.id = r.integer(0);
+        s.account = r.text(1);
+        s.format = r.text(2);
+        s.file = r.text(3);
+        s.number = int(r.integer(4));
+        s.date = r.date(5);
+        s.imported = r.date(6);
+        s.opening = r.money(7);
+        s.closing = r.money(8);
+        s.waiting = waiting.value(s.id);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::vector<StoredMovementRow> storedMovements(data::TDM1 &dm, qint64 statementId)
+{
+    std::vector<StoredMovementRow> out;
+    for (Rows r(QDir(dm.Orvidas.directory()).filePath(QStringLiteral("Mbvp.DB")),
+                QStringLiteral("SELECT ID, Rad, Stav, Ca, Cu2, Kb, Vs, Ks, Ss, Na, Zpr, Pzn, Zdr, Dz, Pcc, Kf FROM Mbvp WHERE Idv = ? ORDER BY ID"),
+                {statementId});
+         r.next();) {
+        StoredMovementRow m;
+        m.id = r.integer(0);
+        m.line = int(r.integer(1));
+        const QString st = r.text(2);
+        m.state = st.isEmpty() ? 0 : st.at(0).toLatin1();
+        m.amount = r.money(3);
+        m.account = r.text(4);
+        m.bank = r.text(5);
+        m.vs = r.text(6);
+        m.ks = r.text(7);
+        m.ss = r.text(8);
+        m.name = r.text(9);
+        m.message = r.text(10);
+        m.note = r.text(11);
+        m.symbolSource = r.text(12);
+        m.posted = r.date(13);
+        m.pcc = int(r.integer(14));
+        m.bookRow = r.integer(15);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
 std::vector<Candidate> candidatesOf(data::TDM1 &dm, qint64 movementId)
 {
     const std::optional<StoredMovement> m = storedMovement(dm, movementId);

@@ -87,6 +87,28 @@ ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QSt
 QString pairMovement(data::TDM1 &dm, qint64 movementId, int pcc);
 QString unpairMovement(data::TDM1 &dm, qint64 movementId);
 
+// The statements of the book (newest first) and the movements of one, as the window lists them.
+struct StoredStatement {
+    qint64 id = 0;
+    QString account, format, file;
+    int number = 0;
+    QDate date, imported;
+    qint64 opening = 0, closing = 0;
+    int waiting = 0;   // debits waiting for the user
+};
+struct StoredMovementRow {
+    qint64 id = 0;
+    int line = 0;
+    char state = 0;
+    qint64 amount = 0;
+    QString account, bank, vs, ks, ss, name, message, note, symbolSource;
+    QDate posted;
+    int pcc = 0;
+    qint64 bookRow = 0;
+};
+std::vector<StoredStatement> storedStatements(data::TDM1 &dm);
+std::vector<StoredMovementRow> storedMovements(data::TDM1 &dm, qint64 statementId);
+
 // The candidates of a stored movement as matching would find them now.
 std::vector<Candidate> candidatesOf(data::TDM1 &dm, qint64 movementId);
 
