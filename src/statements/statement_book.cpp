@@ -73,7 +73,8 @@ QString pairKey(const QString &account, const QString &bank, const QString &vs)
 // Unpaid and partly paid obligations of one own account, by counter-account and symbol.
 class ObligationIndex {
 public:
-    ObligationIndex(data::TDM1 &dm, const QString &ownAccount)
+    // Only the obligations whose variable symbol one of the movements has are indexed.
+    ObligationIndex(data::TDM1 &dm, const QString &ownAccount, const QSet<QString> &symbols)
     {
         QHash<qint64, QString> own; // Mbzp.Pc -> account
         for (Rows r(dm.Mbzp.filePath(), QStringLiteral("SELECT Pc, Cu FROM Mbzp")); r.next();) own.insert(r.integer(0), accountKey(r.text(1)));
@@ -81,6 +82,7 @@ public:
         Rows r(dm.Mkd.filePath(), QStringLiteral("SELECT rowid, Pcc, Na, Vs, Ca, Ca1, Caz, Cu, Kb, Cui, Pc, Dss FROM Mkd "
                                                  "WHERE Ca IS NOT NULL AND coalesce(Ca1, 0) < Ca"));
         while (r.next()) {
+            if (!symbols.contains(stripZeros(r.text(3)))) continue;
             const QString cui = accountKey(r.text(9));
             if ((cui.isEmpty() ? own.value(r.integer(10)) : cui) != wanted) continue;
             Candidate c;
@@ -120,10 +122,15 @@ public:
     BookIndex(data::TDM1 &dm, const Statement &s)
     {
         QSet<QString> wanted;
+        QSet<qint64> amounts;
         for (const Movement &m : s.movements)
-            if (m.isDebit()) wanted.insert(key(s.account, m.account, m.bank, m.vs, -m.amount));
+            if (m.isDebit()) {
+                wanted.insert(key(s.account, m.account, m.bank, m.vs, -m.amount));
+                amounts.insert(-m.amount);
+            }
         if (wanted.isEmpty()) return;
         for (Rows r(dm.Mkf.filePath(), QStringLiteral("SELECT ID, Cu1, Cu2, Kb, Vs, Ca, Ds FROM Mkf")); r.next();) {
+            if (!amounts.contains(r.money(5))) continue;
             const QString k = key(r.text(1), r.text(2), r.text(3), r.text(4), r.money(5));
             if (wanted.contains(k)) m_rows[k].push_back({r.integer(0), r.date(6)});
         }
@@ -245,7 +252,11 @@ void store(StatementTables &t, StatementOutcome &o, const QString &fileName, con
         for (size_t i = 0; i < o.movements.size(); ++i) {
             const MatchedMovement &m = o.movements[i];
             if (m.state != state::Paired) continue;
-            if (!dm.Mkd.gotoRowId(m.obligationRow))
+            // By its key while the book is in key order (a search, not a walk), else by its row.
+            const bool found = dm.Mkd.indexName().isEmpty() && !dm.Mkd.hasRange() && !dm.Mkd.filtered()
+                                   ? dm.Mkd.findKey({m.pcc}) && dm.Mkd.rowId() == m.obligationRow
+                                   : dm.Mkd.gotoRowId(m.obligationRow);
+            if (!found && !dm.Mkd.gotoRowId(m.obligationRow))
                 throw db::DbError(db::ErrGeneral, QStringLiteral("Závazek %1 není v knize závazků.").arg(m.pcc));
             before[i] = {db::toHundredths(dm.MkdCa1->asFloat()), dm.MkdDp->asDate()};
             obligations::settleCurrent(dm, m.movement.posted, -m.movement.amount);
@@ -439,8 +450,14 @@ ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QSt
                 out.statements.push_back(std::move(o));
                 continue;
             }
+            // One index for the statements of one account in a row (the symbols of all of them).
             if (!obligations || indexedAccount != s.account) {
-                obligations.emplace(dm, s.account);
+                QSet<QString> symbols;
+                for (const Statement &same : read.statements)
+                    if (same.account == s.account)
+                        for (const Movement &m : same.movements)
+                            if (m.isDebit() && !m.vs.isEmpty()) symbols.insert(m.vs);
+                obligations.emplace(dm, s.account, symbols);
                 indexedAccount = s.account;
             }
             const BookIndex book(dm, s);
@@ -517,7 +534,7 @@ std::vector<Candidate> candidatesOf(data::TDM1 &dm, qint64 movementId)
 {
     const std::optional<StoredMovement> m = storedMovement(dm, movementId);
     if (!m || m->amount >= 0) return {};
-    ObligationIndex index(dm, m->own);
+    ObligationIndex index(dm, m->own, {stripZeros(m->vs)});
     Movement v;
     v.account = m->account;
     v.bank = m->bank;
