@@ -6,17 +6,17 @@
 
 namespace obligations {
 
-Settled settle(qint64 amount, qint64 paidSoFar, std::optional<qint64> paidNow)
+Settled settle(qint64 amount, qint64 paidSoFar, std::optional<qint64> paidNow, WholePayment whole)
 {
     Settled s;
-    s.paid = paidNow ? (*paidNow != amount ? paidSoFar + *paidNow : *paidNow) : paidSoFar;
+    s.paid = paidNow ? (*paidNow != amount || whole == WholePayment::Adds ? paidSoFar + *paidNow : *paidNow) : paidSoFar;
     s.toPay = s.paid == amount ? amount : amount - s.paid;
     return s;
 }
 
-void settleCurrent(data::TDM1 &dm, const QVariant &paidOn, std::optional<qint64> paidNow)
+void settleCurrent(data::TDM1 &dm, const QVariant &paidOn, std::optional<qint64> paidNow, WholePayment whole)
 {
-    const Settled s = settle(db::toHundredths(dm.MkdCa->asFloat()), db::toHundredths(dm.MkdCa1->asFloat()), paidNow);
+    const Settled s = settle(db::toHundredths(dm.MkdCa->asFloat()), db::toHundredths(dm.MkdCa1->asFloat()), paidNow, whole);
     dm.Mkd.edit();
     if (paidNow) dm.MkdDp->setValue(paidOn);
     dm.MkdCa1->setAsFloat(db::fromHundredths(s.paid));

@@ -21,6 +21,10 @@ namespace statements {
 
 namespace {
 
+// Money that left the account is always added to what was paid before: an obligation partly paid
+// and then paid its whole amount again shows the overpayment.
+constexpr obligations::WholePayment kStatementPayment = obligations::WholePayment::Adds;
+
 QString iso(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QVariant isoOrNull(const QDate &d) { return d.isValid() ? QVariant(iso(d)) : QVariant(); }
 
@@ -192,7 +196,7 @@ MatchedMovement matchOne(ObligationIndex &obligations, const BookIndex &book, co
         out.pcc = c.pcc;
         out.obligationRow = c.rowId;
         out.note = c.paid > 0 ? QStringLiteral("doplatek") : QStringLiteral("přesně");
-        const obligations::Settled after = obligations::settle(c.amount, c.paid, paidNow);
+        const obligations::Settled after = obligations::settle(c.amount, c.paid, paidNow, kStatementPayment);
         c.paid = after.paid;
         c.toPay = after.toPay;
         return out;
@@ -259,7 +263,7 @@ void store(StatementTables &t, StatementOutcome &o, const QString &fileName, con
             if (!found && !dm.Mkd.gotoRowId(m.obligationRow))
                 throw db::DbError(db::ErrGeneral, QStringLiteral("Závazek %1 není v knize závazků.").arg(m.pcc));
             before[i] = {db::toHundredths(dm.MkdCa1->asFloat()), dm.MkdDp->asDate()};
-            obligations::settleCurrent(dm, m.movement.posted, -m.movement.amount);
+            obligations::settleCurrent(dm, m.movement.posted, -m.movement.amount, kStatementPayment);
         }
         t.Mbvp.open();
         const qint64 id = o.id;
@@ -565,7 +569,7 @@ QString pairMovement(data::TDM1 &dm, qint64 movementId, int pcc)
         c.amount = ca;
         c.paid = ca1;
         c.toPay = db::toHundredths(dm.MkdCaz->asFloat());
-        obligations::settleCurrent(dm, m->posted, -m->amount);
+        obligations::settleCurrent(dm, m->posted, -m->amount, kStatementPayment);
         writePairing(t, movementId, state::Paired, pcc, candidateKind(c, -m->amount) + QStringLiteral(", ručně"), before);
         return {};
     });

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace statements {
 
 namespace {
@@ -228,6 +230,8 @@ void TEvypForm::loadMovements(qint64 keep)
         }
     }
     GridPohyby->resizeColumnsToContents();
+    // The counter-party's name is long; the note beside it stays in sight.
+    GridPohyby->setColumnWidth(6, std::min(GridPohyby->columnWidth(6), GridPohyby->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16));
     GridPohyby->setCurrentCell(m_movements.empty() ? -1 : current, 0);
     loadCandidates();
 }
@@ -259,6 +263,7 @@ void TEvypForm::loadCandidates()
                {QString::number(c.pcc), c.supplier, money(c.amount), money(c.paid), money(c.amount - c.paid), day(c.due), c.kind}, {0, 2, 3, 4});
     }
     GridKandidati->resizeColumnsToContents();
+    GridKandidati->setColumnWidth(1, std::min(GridKandidati->columnWidth(1), GridKandidati->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14));
     if (!m_candidates.empty()) GridKandidati->setCurrentCell(0, 0);
     const bool waiting = row >= 0 && row < int(m_movements.size()) && m_movements[size_t(row)].state != state::Paired &&
                          m_movements[size_t(row)].amount < 0;

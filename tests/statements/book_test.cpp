@@ -97,6 +97,11 @@ TEST_F(StatementBook, PairsByHandAndTakesAPairingBack)
     EXPECT_EQ(statements::unpairMovement(dm, idOf("555")), QString());
     EXPECT_EQ(obligation(6), QStringLiteral("40000 60000 -"));
     EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT Stav || coalesce(Pcc, '-') FROM Mbvp WHERE Vs = '555'"), QStringLiteral("C-"));
+    // A partly paid obligation paid its whole amount once more: the overpayment shows.
+    EXPECT_EQ(statements::unpairMovement(dm, idOf("111")), QString());
+    EXPECT_EQ(obligation(1), QStringLiteral("0 100000 -"));
+    EXPECT_EQ(statements::pairMovement(dm, idOf("111"), 8), QString());
+    EXPECT_EQ(obligation(8), QStringLiteral("140000 -40000 2026-12-10"));
     // The open table shows what the files hold.
     ASSERT_TRUE(dm.Mkd.locate(QStringLiteral("Pcc"), 2));
     EXPECT_DOUBLE_EQ(dm.MkdCa1->asFloat(), 200.0);

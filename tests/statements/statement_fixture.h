@@ -48,6 +48,7 @@ protected:
             "(5, 'Dvojí B', '444', 10000, 0, 10000, '115', '2010', 1, NULL)",
             "(6, 'Doplatek', '555', 100000, 40000, 60000, '123', '0100', 1, '19-2000145399')",
             "(7, 'Jiný účet', '111', 100000, 0, 100000, '1234567899', '0100', 2, '1000000005')",
+            "(8, 'Zálohovaná', '666', 100000, 40000, 60000, '139', '0100', 1, '19-2000145399')",
         };
         for (const char *row : rows)
             rawSql(d + "Mkd.DB", QStringLiteral("INSERT INTO Mkd (Pcc, Na, Vs, Ca, Ca1, Caz, Cu, Kb, Pc, Cui) VALUES ") + row);
