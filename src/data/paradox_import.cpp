@@ -200,7 +200,9 @@ const QStringList &allCompanyTableNames()
 {
     static const QStringList names = [] {
         QStringList n;
-        for (const db::TableDef *t : companyTables()) n << t->name;
+        // The tables of the Paradox form: not those added since (the bank statements).
+        for (const db::TableDef *t : companyTables())
+            if (!laterDataFiles().contains(t->name + QStringLiteral(".DB"))) n << t->name;
         return n;
     }();
     return names;
