@@ -31,8 +31,9 @@ bool allDigits(const QString &s)
 }
 
 // Internal digit order: the character at each place of the internal form is the one at this
-// place of the standard form (prefix of six, then the number of ten).
-constexpr int kInternal[16] = {10, 11, 12, 13, 14, 15, 7, 8, 9, 6, 0, 1, 2, 3, 4, 5};
+// place of the standard form (prefix P1..P6, then the number C1..C10). With the number's last
+// digit written C0 the internal form reads C0 C8 C9 C6 C1 C2 C3 C4 C5 C7 P1 P2 P3 P4 P5 P6.
+constexpr int kInternal[16] = {15, 13, 14, 11, 6, 7, 8, 9, 10, 12, 0, 1, 2, 3, 4, 5};
 
 // A 16-digit standard form as "prefix-number" without leading zeros.
 QString accountOfStandard(const QString &sixteen)

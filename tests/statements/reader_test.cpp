@@ -87,6 +87,14 @@ TEST(StatementReader, ReadsTheGpcLayoutOfEachBank)
     }
 }
 
+TEST(StatementReader, TheInternalDigitOrderOfAnAccountIsTheBanksOwn)
+{
+    // 19-2000145399 in the internal order: the number's last digit, its 8th, 9th and 6th, its
+    // first five, its 7th, then the prefix.
+    EXPECT_EQ(statements::standardToInternal(QStringLiteral("0000192000145399")), QStringLiteral("9394200015000019"));
+    EXPECT_EQ(statements::internalToStandard(QStringLiteral("9394200015000019")), QStringLiteral("0000192000145399"));
+}
+
 TEST(StatementReader, ReadsEveryStatementOfAGpcFileAndTheNameOfAFileDoesNotMatter)
 {
     StatementData second = sample(8);
