@@ -81,7 +81,12 @@ QString czechIban(const BankAccount &a, QString *problem)
 {
     if (!a.id.isEmpty() && digitsOnly(a.bankCode) && a.bankCode.size() == 4) {
         const QString iban = data::ibanOf(a.id, a.bankCode).remove(QLatin1Char(' '));
-        if (iban.isEmpty()) *problem = QStringLiteral("Účet %1/%2 z faktury nemá platný tvar.").arg(a.id, a.bankCode);
+        if (iban.isEmpty()) {
+            QString why = data::checkAccountNumber(a.id);
+            if (why.isEmpty()) why = data::checkBankCode(a.bankCode);
+            if (why.isEmpty()) why = QStringLiteral("číslo účtu nemá platný tvar.");
+            *problem = QStringLiteral("Účet %1/%2 z faktury nelze použít: %3").arg(a.id, a.bankCode, why);
+        }
         return iban;
     }
     if (a.iban.startsWith(QLatin1String("CZ"))) return a.iban;

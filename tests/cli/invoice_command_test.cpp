@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {

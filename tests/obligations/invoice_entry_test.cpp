@@ -8,6 +8,8 @@
 #include "support/isdoc_writer.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -55,6 +57,7 @@ protected:
         supplier({name, pc, 3, 0, "", 0, "", account});
         dm.Maz.edit();
         dm.MazIco->setAsString(QString::fromUtf8(ico));
+        dm.MazKb->setAsString(QStringLiteral("0800"));
         dm.Maz.post();
     }
     QTemporaryDir dir;

@@ -6,7 +6,9 @@
 #include "support/isdoc_writer.h"
 #include "support/qr_images.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,23 @@ TEST(InvoiceReading, ATableOfInvoices)
         EXPECT_EQ(r.invoice->notes.join(QLatin1Char('|')).contains(c.note), true) << r.invoice->notes.join('|').toStdString();
         if (c.note.isEmpty()) EXPECT_TRUE(r.invoice->notes.isEmpty()) << r.invoice->notes.join('|').toStdString();
     }
+}
+
+TEST(InvoiceReading, TheSchemaCheckRefusesADocumentWithoutAMandatoryElement)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bez-uuid.isdoc"));
+    QByteArray xml = testisdoc::isdocXml({});
+    const int from = xml.indexOf("<UUID>"), to = xml.indexOf("</UUID>") + 7;
+    ASSERT_GT(from, 0);
+    xml.remove(from, to - from);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    const QString problem = testisdoc::schemaProblem(path);
+    if (problem == QLatin1String("skip")) GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_TRUE(problem.contains(QStringLiteral("UUID"))) << problem.toStdString();
 }
 
 TEST(InvoiceReading, TheSupplierAndTheInvoiceFromAnIsdoc)
