@@ -132,11 +132,15 @@ int runInvoiceCommand(const QStringList &args, QTextStream &out, QTextStream &er
                 out << QStringLiteral("adresář dodavatelů") << '\t' << supplierSaid
                     << (match == obligations::SupplierMatch::None ? inv.supplier.name : dm.MazNa->asString()) << '\n';
                 QStringList notes;
+                qint64 firstPcc = 0;
                 for (size_t i = 0; i < inv.lines.size(); ++i) {
                     const orders::QrFilled filled =
                         obligations::fillObligationFromInvoice(dm, inv, i, match != obligations::SupplierMatch::None);
                     notes << filled.notes;
                     if (filled.dueDateRefused) notes << set.messages;
+                    // Without storing, every line would show the same next number.
+                    if (dryRun && i == 0) firstPcc = dm.MkdPcc->asInteger();
+                    if (dryRun && i > 0) dm.MkdPcc->setAsInteger(firstPcc + qint64(i));
                     if (!dryRun) dm.Mkd.post();
                     out << (dryRun ? QStringLiteral("závazek %1/%2 (neuloženo, --dry-run)\n")
                                    : QStringLiteral("závazek %1/%2 uložen\n"))

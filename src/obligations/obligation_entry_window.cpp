@@ -422,11 +422,16 @@ void ObligationEntryForm::build()
     bottom->addWidget(label(QStringLiteral("poznámka:"), this));
     bottom->addWidget(DBEditPoz, 1);
     if (SaveButton) bottom->addWidget(SaveButton);
-    if (QrButton) bottom->addWidget(QrButton);
-    if (FakturaButton) bottom->addWidget(FakturaButton);
-    if (DokladButton) bottom->addWidget(DokladButton);
+    // The buttons that take invoices from files get a row of their own, leaving the note its width.
+    auto *files = new QHBoxLayout;
+    files->addStretch(1);
+    if (QrButton) files->addWidget(QrButton);
+    if (FakturaButton) files->addWidget(FakturaButton);
+    if (DokladButton) (QrButton ? files : bottom)->addWidget(DokladButton);
     bottom->addWidget(TiskButton);
     layout->addLayout(bottom);
+    if (QrButton) layout->addLayout(files);
+    else delete files;
     // The designed width, or wider when the rows need it (a long account number and its labels).
     setFixedWidth(std::max(direct ? 620 : 680, layout->minimumSize().width()));
     setFixedHeight(layout->sizeHint().height());
@@ -638,10 +643,12 @@ void ObligationEntryForm::fillInvoiceLine()
     data::MkdR1(m_dm);
     QStringList notes = filled.notes;
     if (m_invoice->lines.size() > 1)
-        notes.prepend(QStringLiteral("%1: platba %2 ze %3; po uložení se nabídne další.")
+        notes.prepend(QStringLiteral("%1: platba %2 ze %3%4")
                           .arg(m_invoice->title())
                           .arg(m_invoiceLine + 1)
-                          .arg(m_invoice->lines.size()));
+                          .arg(m_invoice->lines.size())
+                          .arg(m_invoiceLine + 1 < m_invoice->lines.size() ? QStringLiteral("; po uložení se nabídne další.")
+                                                                           : QStringLiteral(".")));
     if (!notes.isEmpty()) ui::Msg::information(notes.join(QLatin1Char('\n')), this);
     QWidget *next = SaveButton;
     if (m_dm.MkdNa->isNull()) next = DBEditNa;

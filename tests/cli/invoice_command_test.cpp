@@ -61,6 +61,7 @@ TEST_F(InvoiceCommand, APdfInvoiceInTwoInstalmentsBecomesTwoObligationsOfANewSup
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("adresář dodavatelů\tnení v adresáři, založil by se nový: Stavby Novák s.r.o.\n")))
         << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("závazek 2/2 (neuloženo, --dry-run)\npořadové číslo\t2\n"))) << r.out.toStdString();
     EXPECT_EQ(value("Mkd", "SELECT count(*) FROM Mkd"), QStringLiteral("0"));
     EXPECT_EQ(value("Maz", "SELECT count(*) FROM Maz"), QStringLiteral("0"));
     EXPECT_EQ(documents(), QString());

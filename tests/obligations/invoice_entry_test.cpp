@@ -136,6 +136,7 @@ TEST_F(InvoiceEntryTest, AnInvoiceInInstalmentsOfANewSupplierIsSavedLineByLineAn
     EXPECT_EQ(dm.MkdPcc->asInteger(), first + 1);
     EXPECT_EQ(dm.MkdDss->asDate(), QDate(2026, 3, 11));
     EXPECT_EQ(dm.MkdPoz->asString(), QStringLiteral("splátka 2/2"));
+    EXPECT_TRUE(msg.shown().back().text.endsWith(QStringLiteral("platba 2 ze 2."))) << msg.shown().back().text.toStdString();
     save();
     EXPECT_EQ(dm.MkdNa->asString(), QString());   // the invoice is done: an empty new obligation
     form.reset();
