@@ -275,7 +275,13 @@ InvoiceReading readIsdoc(const QByteArray &xml, const QString &where, InvoiceSou
     if (inv.payable) {
         double sum = 0;
         for (const orders::QrPayment &p : inv.lines) sum += *p.amount;
-        if (std::llround(sum * 100) != std::llround(*inv.payable * 100))
+        // More than the invoice asks for is never paid from it; less is said.
+        if (std::llround(sum * 100) > std::llround(*inv.payable * 100)) {
+            r.error = QStringLiteral("Platby faktury %1 dávají %2 Kč, víc, než je k úhradě (%3 Kč); zapište závazek ručně.")
+                          .arg(inv.number, amountWithSpaces(sum), amountWithSpaces(*inv.payable));
+            return r;
+        }
+        if (std::llround(sum * 100) < std::llround(*inv.payable * 100))
             inv.notes << QStringLiteral("Platby faktury %1 dávají %2 Kč, k úhradě je %3 Kč.")
                              .arg(inv.number, amountWithSpaces(sum), amountWithSpaces(*inv.payable));
     }

@@ -52,9 +52,7 @@ struct Invoice {
 
 struct InvoiceReading {
     std::optional<Invoice> invoice;
-    QString error;
-    // The file holds no invoice data but QR codes (a PDF or a picture): the caller may read
-    // them as QR Platby instead (the codes are not read here when several are possible).
+    QString error;   // why it is refused, naming the file or the invoice
     bool ok() const { return invoice.has_value(); }
 };
 
