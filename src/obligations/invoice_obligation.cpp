@@ -142,4 +142,28 @@ void forgetObligationDocument(const QString &dataSetFolder, qint64 pcc)
     if (!kept.isEmpty()) QFile::remove(kept);
 }
 
+int pruneObligationDocuments(data::TDM1 &dm)
+{
+    const QString dataSet = dm.Orvidas.directory();
+    const QDir dir(documentsFolder(dataSet));
+    if (!dir.exists() || !dm.Mkd.active()) return 0;
+    int removed = 0;
+    const qint64 back = dm.Mkd.isEmpty() ? -1 : dm.Mkd.rowId();
+    dm.Mkd.disableControls();
+    try {
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            bool number = false;
+            const qint64 pcc = QFileInfo(name).completeBaseName().toLongLong(&number);
+            if (!number || dm.Mkd.findKey({pcc})) continue;
+            if (QFile::remove(dir.filePath(name))) ++removed;
+        }
+        if (back >= 0) dm.Mkd.gotoRowId(back);
+    } catch (...) {
+        dm.Mkd.enableControls();
+        throw;
+    }
+    dm.Mkd.enableControls();
+    return removed;
+}
+
 } // namespace obligations

@@ -41,5 +41,8 @@ QString obligationDocument(const QString &dataSetFolder, qint64 pcc);
 QString storeObligationDocument(const QString &dataSetFolder, qint64 pcc, const QString &sourcePath);
 // Removes the kept file of obligation pcc, if any (a number given again to another obligation).
 void forgetObligationDocument(const QString &dataSetFolder, qint64 pcc);
+// Removes the kept files of obligations no longer in the book (after a purge), so that a
+// number given again never shows an old invoice. Mkd keeps its current row. Returns how many.
+int pruneObligationDocuments(data::TDM1 &dm);
 
 } // namespace obligations

@@ -169,3 +169,27 @@ TEST_F(InvoiceCommand, TheKeptInvoicesTravelWithABackupAndComeBackWithARestore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvoiceCommand, APurgedObligationTakesItsKeptInvoiceWithIt)
+{
+    const QString isdoc = files.path() + QStringLiteral("/faktura.isdoc");
+    ASSERT_TRUE(testisdoc::writeIsdoc(isdoc, testisdoc::Invoice()));
+    ASSERT_EQ(invoice(isdoc).exitCode, 0);
+    ASSERT_EQ(documents(), QStringLiteral("1.isdoc"));
+    // A document of no obligation stays only until the next purge as well.
+    QFile stray(root.path() + QStringLiteral("/D1/Doklady/9.pdf"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    // Received today: a purge to a date before it keeps the obligation and its invoice.
+    Result r = runOrvidan({"purge", "--data-root", root.path(), "--dataset", "D1", "--to", "1.1.2001"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(documents(), QStringLiteral("1.isdoc"));
+    r = runOrvidan({"purge", "--data-root", root.path(), "--dataset", "D1", "--to", "31.12.2098"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(value("Mkd", "SELECT count(*) FROM Mkd"), QStringLiteral("0"));
+    EXPECT_EQ(documents(), QString());
+}
+
+} // namespace
