@@ -2,6 +2,7 @@
 // supplier found or created and the file kept with each obligation.
 #include "cli_run.h"
 #include "support/isdoc_writer.h"
+#include "support/qr_images.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -190,6 +191,33 @@ TEST_F(InvoiceCommand, APurgedObligationTakesItsKeptInvoiceWithIt)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(value("Mkd", "SELECT count(*) FROM Mkd"), QStringLiteral("0"));
     EXPECT_EQ(documents(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoiceCommand, AQrFakturaFindsItsSupplierByIcoUnderAnotherAccount)
+{
+    const QString isdoc = files.path() + QStringLiteral("/faktura.isdoc");
+    ASSERT_TRUE(testisdoc::writeIsdoc(isdoc, testisdoc::Invoice()));
+    ASSERT_EQ(invoice(isdoc).exitCode, 0);
+    // A later invoice of the same supplier as a picture of its QR Platba, paid into another
+    // account and with another name in RN: the IČO of X-INV names the supplier.
+    const QString png = files.path() + QStringLiteral("/qr.png");
+    ASSERT_TRUE(testqr::codeImage(QStringLiteral("SPD*1.0*ACC:CZ5855000000001265098001*AM:480.50*X-VS:2026077*RN:NOVAK*"
+                                                 "X-INV:SID%2A1.0%2AID:2026077%2AINI:25596641%2AVII:CZ25596641"))
+                    .save(png));
+    for (const char *command : {"qr", "invoice"}) {
+        SCOPED_TRACE(command);
+        const Result r = runOrvidan({command, "--data-root", root.path(), "--dataset", "D1", "--file", png});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("dodavatel\tStavby Novák s.r.o.\n"))) << r.out.toStdString();
+    }
+    EXPECT_EQ(value("Mkd", "SELECT group_concat(Na || ' ' || Cu || '/' || Kb || ' ' || Vs, '|') FROM (SELECT * FROM Mkd WHERE Pcc > 1 ORDER BY Pcc)"),
+              QStringLiteral("Stavby Novák s.r.o. 1265098001/5500 2026077|Stavby Novák s.r.o. 1265098001/5500 2026077"));
+    EXPECT_EQ(value("Maz", "SELECT count(*) FROM Maz"), QStringLiteral("1"));
+    EXPECT_EQ(documents(), QStringLiteral("1.isdoc 3.png"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "obligations/invoice_obligation.h"
 #include "obligations/obligation_payment_window.h"
+#include "orders/qr_choice_window.h"
 #include "support/isdoc_writer.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ protected:
     {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(file)});
+        EXPECT_TRUE(orders::isQrCandidate(&mime));   // the window accepts the drop
         form->qrFromMime(&mime);
         settle();
     }
@@ -86,7 +88,9 @@ TEST_F(InvoiceEntryTest, TheSupplierIsFoundByIcoThenByAccount)
     // Without an IČO in the book: by the account.
     testisdoc::Invoice other;
     other.ico = QStringLiteral("99999999");
-    drop(pdfOf(other));
+    const QString isdocx = dir.filePath(QStringLiteral("faktura.isdocx"));
+    ASSERT_TRUE(testisdoc::writeIsdocx(isdocx, other));
+    drop(isdocx);
     EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dm.MkdNa->asString(), QStringLiteral("Jiný dodavatel"));
     EXPECT_EQ(dm.MkdPc->asInteger(), 1);

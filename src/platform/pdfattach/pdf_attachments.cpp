@@ -21,6 +21,10 @@ AttachmentReading readAttachments(const QString &pdfPath)
     for (Poppler::EmbeddedFile *file : doc->embeddedFiles()) {
         if (!file || !file->isValid()) continue;
         if (file->size() > kMaxAttachmentSize) continue;
+        // Only what can be an invoice's data is unpacked: a file named so, or a small one.
+        const QString name = file->name().toLower();
+        const bool named = name.endsWith(QLatin1String(".isdoc")) || name.endsWith(QLatin1String(".xml"));
+        if (!named && (file->size() < 0 || file->size() > (qint64(1) << 20))) continue;
         Attachment a;
         a.name = file->name();
         a.data = file->data();

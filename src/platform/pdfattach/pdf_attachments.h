@@ -15,7 +15,8 @@ struct Attachment {
     QByteArray data;   // its content
 };
 
-// What a PDF held: its embedded files in document order, or the Czech message why the file
+// What a PDF held: its embedded files in document order (those named *.isdoc or *.xml, and
+// others of at most 1 MiB declared; larger ones are left packed), or the Czech message why the file
 // could not be read as a PDF. A readable PDF without attachments gives neither.
 struct AttachmentReading {
     std::vector<Attachment> files;
