@@ -8,6 +8,7 @@
 #include "export_command.h"
 #include "import_dos_command.h"
 #include "import_paradox_command.h"
+#include "invoice_command.h"
 #include "pdf_command.h"
 #include "purge_command.h"
 #include "qr_command.h"
@@ -126,6 +127,13 @@ const Subcommand kSubcommands[] = {
      "      nezapíše. Výpis už načtený (účet, číslo a datum) se znovu nezapíše. Návratový kód 0 vše spárováno\n"
      "      nebo jen příjmy, 3 něco čeká na uživatele, 1 výpis nečitelný, nesouhlasí zůstatky nebo jsou data obsazena.",
      &statementCommand},
+    {"invoice", "--data-root ADRESÁŘ --dataset SLOŽKA --file SOUBOR [--dry-run] [--password HESLO]",
+     "přečte fakturu (ISDOC, ISDOCX, PDF s vloženým ISDOC, jinak PDF nebo obrázek s QR Platbou) a zapíše\n"
+     "      z každé její platby nový závazek; vypíše dodavatele s IČO, číslo faktury a platby. Dodavatele, který\n"
+     "      není v adresáři, založí (a řekne to); soubor faktury uloží k závazkům do složky Doklady. --dry-run\n"
+     "      jen vypíše, co by zapsal. Dobropis, zálohovou fakturu, jinou měnu než Kč, jen zahraniční účet nebo\n"
+     "      fakturu bez platby odmítne s důvodem a nic nezapíše.",
+     &invoiceCommand},
     {"import-dos", "--data-root ADRESÁŘ --from SLOŽKA [--keep-files] NÁZEV",
      "vytvoří nové Velorad z textových souborů převodu dat z dosovské verze (Mzak.txt, Mtt.txt, Mkf.txt,\n"
      "      Mkd.txt, Mhf.txt, Mdh.txt, Mbzp.txt, Mbz.txt, Maz.txt ve SLOŽCE) a vypíše jejich adresář a pro každý\n"

@@ -19,6 +19,7 @@
 #include "transfer/transferred_orders.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -398,6 +399,37 @@ QString copyFile(const QString &from, const QString &to)
     return {};
 }
 
+// The invoices kept with the obligations (the folder "Doklady" of a data set) travel with a
+// backup as entries "Doklady/<number>.<ext>"; nothing else of a folder is ever taken.
+const QString kDocuments = QStringLiteral("Doklady");
+
+bool isDocumentEntry(const QString &name)
+{
+    static const QRegularExpression shape(QStringLiteral("^Doklady/[0-9]{1,10}\\.[a-z0-9]{1,8}$"));
+    return shape.match(name).hasMatch();
+}
+
+QStringList documentEntries(const QString &dataSet)
+{
+    QStringList names;
+    for (const QString &file : QDir(QDir(dataSet).filePath(kDocuments)).entryList(QDir::Files, QDir::Name))
+        if (isDocumentEntry(kDocuments + QLatin1Char('/') + file)) names << kDocuments + QLatin1Char('/') + file;
+    return names;
+}
+
+// After a restore the data set's documents are the archive's: the staged folder (when the
+// archive had any) takes the place of the old one, which goes.
+void replaceDocuments(const QString &dataSet, const QString &staging)
+{
+    const QDir ds(dataSet);
+    const QString old = ds.filePath(kDocuments + QStringLiteral(".previous"));
+    QDir(old).removeRecursively();
+    if (ds.exists(kDocuments)) QDir().rename(ds.filePath(kDocuments), old);
+    const QString staged = QDir(staging).filePath(kDocuments);
+    if (QFileInfo(staged).isDir()) QDir().rename(staged, ds.filePath(kDocuments));
+    QDir(old).removeRecursively();
+}
+
 // Packs files of a data set into an archive. The target is checked before anything else; the
 // data set is held (its company lock) and a change a killed program left in it is finished;
 // the files are copied into the packing folder, where the indexes of the given tables are
@@ -448,13 +480,23 @@ BackupOutcome packFiles(const DataSetPlace &place, const QString &archivePath, c
             if (!outcome.detail.isEmpty()) return outcome;
         }
     }
+    // A full backup takes the invoices kept with the obligations as well.
+    const QStringList documents = files == backupFiles() ? documentEntries(dataSet) : QStringList();
+    if (!documents.isEmpty() && !wk.mkpath(kDocuments)) {
+        outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(wk.filePath(kDocuments)));
+        return outcome;
+    }
+    for (const QString &name : documents) {
+        outcome.detail = copyFile(ds.filePath(name), wk.filePath(name));
+        if (!outcome.detail.isEmpty()) return outcome;
+    }
     step(QStringLiteral("packing"));
     if (!QDir().mkpath(target.absolutePath())) {
         outcome.detail = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(target.absolutePath()));
         return outcome;
     }
-    const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), work, files, progress);
-    if (written.written) outcome.stored = written.filesStored;
+    const archive::WriteResult written = archive::writeArchive(target.absoluteFilePath(), work, files + documents, progress);
+    if (written.written) outcome.stored = written.filesStored - int(documents.size());
     else outcome.detail = written.error;
     outcome.archiveExists = written.written && QFileInfo::exists(target.absoluteFilePath());
     return outcome;
@@ -539,6 +581,23 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
                                  missing.join(QStringLiteral(", ")));
         return outcome;
     }
+    // The kept invoices of a full backup, extracted beside the tables.
+    if (files == backupFiles() && opened) {
+        QStringList documents;
+        for (const archive::EntryInfo &e : entries)
+            if (isDocumentEntry(e.name) && !documents.contains(e.name)) documents << e.name;
+        if (!documents.isEmpty()) {
+            if (!QDir(staging).mkpath(kDocuments)) {
+                outcome.error = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(QDir(staging).filePath(kDocuments)));
+                return outcome;
+            }
+            const archive::ExtractResult docs = archive::extractEntries(archivePath, staging, documents);
+            if (!docs.error.isEmpty()) {
+                outcome.error = QStringLiteral("Archiv je poškozený: %1").arg(docs.error);
+                return outcome;
+            }
+        }
+    }
     if (change) {
         const QString problem = change(staging);
         if (!problem.isEmpty()) {
@@ -601,6 +660,7 @@ RestoreOutcome restoreFiles(data::TDM1 &dm, const DataSetPlace &place, const QSt
     }
     step(QStringLiteral("replaced"));
     commitReplacement(previous);
+    if (files == backupFiles()) replaceDocuments(place.path(), staging);
     outcome.extracted = ex.extracted.size();
     outcome.replaced = true;
     return outcome;

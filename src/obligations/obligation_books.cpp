@@ -1,5 +1,7 @@
 #include "obligation_books.h"
 
+#include "invoice_obligation.h"
+
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "orders/payments.h"
@@ -81,6 +83,8 @@ PurgeResult purgeBooks(data::TDM1 &dm, const QDate &to)
         throw;
     }
     reopen(false);
+    // The invoices kept with the purged obligations go with them.
+    pruneObligationDocuments(dm);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "orders/banking_warnings_window.h"
 #include "contracts_window.h"
+#include "invoice_obligation.h"
 #include "qr_obligation.h"
 #include "supplier_pick_window.h"
 #include "suppliers.h"
@@ -25,6 +26,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +64,25 @@ std::function<void(QWidget *)> &bookPreview()
     return show;
 }
 
+std::function<QString(QWidget *)> &invoiceFileChooser()
+{
+    static std::function<QString(QWidget *)> choose;
+    return choose;
+}
+
+std::function<bool(const QString &)> &documentOpener()
+{
+    static std::function<bool(const QString &)> open;
+    return open;
+}
+
+// The local file of a drop or paste, when it is one invoice file (else empty).
+QString invoiceFileOf(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile()) return {};
+    return mime->urls().first().toLocalFile();
+}
+
 data::WindowId windowId(ObligationEntryForm::Kind kind)
 {
     switch (kind) {
@@ -88,6 +113,10 @@ void runAfterEntry(QWidget *parent)
 }
 void setPeriodicOverview(std::function<void(QWidget *)> show) { periodicOverview() = std::move(show); }
 void setBookPreview(std::function<void(QWidget *)> show) { bookPreview() = std::move(show); }
+
+void setInvoiceFileChooser(std::function<QString(QWidget *)> choose) { invoiceFileChooser() = std::move(choose); }
+
+void setDocumentOpener(std::function<bool(const QString &)> open) { documentOpener() = std::move(open); }
 
 // --- ObligationEntryForm ---------------------------------------------------------------------
 
@@ -362,6 +391,21 @@ void ObligationEntryForm::build()
         QrButton->setAutoDefault(false);
         ui::setHint(QrButton, orders::qrButtonHint(QStringLiteral("Nový závazek")));
         connect(QrButton, &QPushButton::clicked, this, [this]() { qrFromFile(); });
+        FakturaButton = new QPushButton(QStringLiteral("&Faktura"), this);
+        FakturaButton->setObjectName(QStringLiteral("FakturaButton"));
+        FakturaButton->setFocusPolicy(Qt::NoFocus);
+        FakturaButton->setAutoDefault(false);
+        ui::setHint(FakturaButton, QStringLiteral("Nové závazky z faktury (ISDOC, ISDOCX, PDF, obrázek s QR Platbou); "
+                                                  "soubor lze také přetáhnout na okno"));
+        connect(FakturaButton, &QPushButton::clicked, this, [this]() { invoiceFromFile(); });
+    }
+    if (m_kind == Kind::Ordinary || m_kind == Kind::Paying) {
+        DokladButton = new QPushButton(QStringLiteral("&Doklad"), this);
+        DokladButton->setObjectName(QStringLiteral("DokladButton"));
+        DokladButton->setFocusPolicy(Qt::NoFocus);
+        DokladButton->setAutoDefault(false);
+        ui::setHint(DokladButton, QStringLiteral("Otevře fakturu uloženou u závazku"));
+        connect(DokladButton, &QPushButton::clicked, this, [this]() { openDocument(); });
     }
     if (SaveButton) {
         PopupMenu1 = new QMenu(this);
@@ -378,9 +422,16 @@ void ObligationEntryForm::build()
     bottom->addWidget(label(QStringLiteral("poznámka:"), this));
     bottom->addWidget(DBEditPoz, 1);
     if (SaveButton) bottom->addWidget(SaveButton);
-    if (QrButton) bottom->addWidget(QrButton);
+    // The buttons that take invoices from files get a row of their own, leaving the note its width.
+    auto *files = new QHBoxLayout;
+    files->addStretch(1);
+    if (QrButton) files->addWidget(QrButton);
+    if (FakturaButton) files->addWidget(FakturaButton);
+    if (DokladButton) (QrButton ? files : bottom)->addWidget(DokladButton);
     bottom->addWidget(TiskButton);
     layout->addLayout(bottom);
+    if (QrButton) layout->addLayout(files);
+    else delete files;
     // The designed width, or wider when the rows need it (a long account number and its labels).
     setFixedWidth(std::max(direct ? 620 : 680, layout->minimumSize().width()));
     setFixedHeight(layout->sizeHint().height());
@@ -506,11 +557,151 @@ void ObligationEntryForm::qrFromFile()
 void ObligationEntryForm::qrFromMime(const QMimeData *mime)
 {
     if (!m_dm.Mkd.active()) return;
+    // One invoice file: read as an invoice (its ISDOC, else its QR Platba), and kept.
+    if (FakturaButton) {
+        const QString file = invoiceFileOf(mime);
+        if (!file.isEmpty()) {
+            takeInvoiceFile(file);
+            return;
+        }
+    }
     if (const std::optional<orders::QrPayment> p = orders::qrPaymentFromMime(mime, this)) takeQrPayment(*p);
+}
+
+void ObligationEntryForm::invoiceFromFile()
+{
+    if (!m_dm.Mkd.active()) return;
+    const QString path = invoiceFileChooser()
+                             ? invoiceFileChooser()(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Faktura"), QString(),
+                                                            QStringLiteral("Faktury (*.isdoc *.isdocx *.pdf *.png *.jpg *.jpeg *.bmp);;"
+                                                                           "Všechny soubory (*)"));
+    if (!path.isEmpty()) takeInvoiceFile(path);
+}
+
+void ObligationEntryForm::takeInvoiceFile(const QString &path)
+{
+    if (!m_dm.Mkd.active()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool isdoc = holdsIsdoc(path);
+    std::optional<InvoiceReading> reading;
+    std::optional<orders::QrFound> codes;
+    if (isdoc) reading = readInvoiceFile(path);
+    else codes = orders::qrPaymentsInFile(path);
+    QApplication::restoreOverrideCursor();
+    if (isdoc) {
+        if (!reading->ok()) {
+            ui::Msg::information(reading->error, this);
+            return;
+        }
+        takeInvoice(*reading->invoice, path);
+        return;
+    }
+    // No invoice data: its QR Platba as the QR Platba button takes it, with the file kept.
+    const std::optional<orders::QrPayment> p = orders::choosePayment(*codes, this);
+    if (!p) return;
+    takeInvoice(invoiceOfQr(*p), path);
+}
+
+void ObligationEntryForm::takeInvoice(const Invoice &invoice, const QString &path)
+{
+    if (!ui::storePendingEdits(this)) return;
+    bool found = false;
+    if (!guarded([&]() { found = findInvoiceSupplier(m_dm, invoice) != SupplierMatch::None; })) return;
+    if (!found && !invoice.supplier.name.trimmed().isEmpty()) {
+        const QString who = invoice.supplier.ico.isEmpty()
+                                ? QStringLiteral("„%1“").arg(invoice.supplier.name)
+                                : QStringLiteral("„%1“ (IČO %2)").arg(invoice.supplier.name, invoice.supplier.ico);
+        if (ui::Msg::confirm(QStringLiteral("Dodavatel %1 není v adresáři dodavatelů.\nZaložit ho podle faktury ?").arg(who), this)) {
+            const QString problem = createInvoiceSupplier(m_dm, invoice);
+            if (problem.isEmpty()) found = true;
+            else ui::Msg::error(problem, this);
+        }
+    }
+    m_invoice = invoice;
+    m_invoiceLine = 0;
+    m_invoiceSupplier = found;
+    m_document = path;
+    fillInvoiceLine();
+}
+
+void ObligationEntryForm::fillInvoiceLine()
+{
+    if (!m_invoice || m_invoiceLine >= m_invoice->lines.size()) return;
+    orders::QrFilled filled;
+    const bool ok = guarded([&]() {
+        // Each line starts from the supplier again (the save moved the address book).
+        if (m_invoiceSupplier) findInvoiceSupplier(m_dm, *m_invoice);
+        filled = fillObligationFromInvoice(m_dm, *m_invoice, m_invoiceLine, m_invoiceSupplier);
+    });
+    if (!ok) {
+        m_invoice.reset();
+        m_document.clear();
+        return;
+    }
+    Nastaveni1();
+    data::MkdR1(m_dm);
+    QStringList notes = filled.notes;
+    if (m_invoice->lines.size() > 1)
+        notes.prepend(QStringLiteral("%1: platba %2 ze %3%4")
+                          .arg(m_invoice->title())
+                          .arg(m_invoiceLine + 1)
+                          .arg(m_invoice->lines.size())
+                          .arg(m_invoiceLine + 1 < m_invoice->lines.size() ? QStringLiteral("; po uložení se nabídne další.")
+                                                                           : QStringLiteral(".")));
+    if (!notes.isEmpty()) ui::Msg::information(notes.join(QLatin1Char('\n')), this);
+    QWidget *next = SaveButton;
+    if (m_dm.MkdNa->isNull()) next = DBEditNa;
+    else if (m_dm.MkdCa->isNull()) next = DBEditCa;
+    else if (m_dm.MkdDss->isNull()) next = DBEditDss;
+    else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
+    FlagOn moving(m_programMove);
+    next->setFocus(Qt::OtherFocusReason);
+}
+
+void ObligationEntryForm::afterInvoiceLine(qint64 savedPcc)
+{
+    if (savedPcc > 0 && !m_document.isEmpty()) {
+        const QString problem = storeObligationDocument(m_dm.Orvidas.directory(), savedPcc, m_document);
+        if (!problem.isEmpty()) ui::Msg::error(problem, this);
+    }
+    if (!m_invoice) {
+        m_document.clear();
+        return;
+    }
+    ++m_invoiceLine;
+    if (m_invoiceLine >= m_invoice->lines.size()) {
+        m_invoice.reset();
+        m_document.clear();
+        return;
+    }
+    if (m_dm.Mkd.state() == db::DatasetState::Insert) fillInvoiceLine();
+}
+
+void ObligationEntryForm::openDocument()
+{
+    if (!m_dm.Mkd.active()) return;
+    QString path = m_dm.Mkd.state() == db::DatasetState::Insert ? m_document : QString();
+    if (path.isEmpty() && !m_dm.MkdPcc->isNull())
+        path = obligationDocument(m_dm.Orvidas.directory(), m_dm.MkdPcc->asInteger());
+    if (path.isEmpty()) {
+        ui::Msg::information(m_dm.MkdPcc->isNull() || m_dm.Mkd.state() == db::DatasetState::Insert
+                                 ? QStringLiteral("K tomuto závazku není uložen žádný doklad.")
+                                 : QStringLiteral("K závazku %1 není uložen žádný doklad.").arg(m_dm.MkdPcc->asString()),
+                             this);
+        return;
+    }
+    const bool opened = documentOpener() ? documentOpener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        ui::Msg::error(QStringLiteral("Doklad %1 nelze otevřít: systém nemá program pro tento typ souboru.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       this);
 }
 
 void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
 {
+    m_invoice.reset();
+    m_document.clear();
     // What was typed stays (an own account, a contract) unless the code brings its own value.
     if (!ui::storePendingEdits(this)) return;
     orders::QrFilled filled;
@@ -706,8 +897,15 @@ void ObligationEntryForm::saveRecord()
     // window would otherwise be stored with nothing to pay.
     if (DBEditCaz && m_dm.Mkd.state() == db::DatasetState::Insert && m_dm.MkdCaz->isNull())
         guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
-    if (m_dm.Mkd.isEditing() && !guarded([this]() { m_dm.Mkd.post(); })) return;
+    const bool stored = m_dm.Mkd.isEditing();
+    const bool isNew = m_dm.Mkd.state() == db::DatasetState::Insert;
+    const qint64 pcc = m_dm.MkdPcc->isNull() ? 0 : m_dm.MkdPcc->asInteger();
+    if (stored && !guarded([this]() { m_dm.Mkd.post(); })) return;
+    const bool fromFile = !m_document.isEmpty() || m_invoice;
     nextRecord();
+    if (fromFile) afterInvoiceLine(stored ? pcc : 0);
+    // A new obligation typed by hand under a number used before has no document of its own.
+    else if (stored && isNew && pcc > 0) forgetObligationDocument(m_dm.Orvidas.directory(), pcc);
 }
 
 void ObligationEntryForm::cancelRecord()
@@ -715,7 +913,9 @@ void ObligationEntryForm::cancelRecord()
     if (!m_dm.Mkd.active()) return;
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
     guarded([this]() { m_dm.Mkd.cancel(); });
+    const bool fromFile = !m_document.isEmpty() || m_invoice;
     nextRecord();
+    if (fromFile) afterInvoiceLine(0);
 }
 
 void ObligationEntryForm::showEvent(QShowEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/program_state.h"
+#include "invoice_reading.h"
 #include "platform/ui/window_registration.h"
 
 #include <QDialog>
@@ -101,6 +102,8 @@ public:
     QPushButton *SaveButton = nullptr;
     QPushButton *TiskButton = nullptr;
     QPushButton *QrButton = nullptr;             // "&QR Platba" (entry of new obligations)
+    QPushButton *FakturaButton = nullptr;        // "&Faktura" (entry of new obligations)
+    QPushButton *DokladButton = nullptr;         // "&Doklad" (entry of new obligations, payment window)
     QMenu *PopupMenu1 = nullptr;
     QAction *UlozitItem = nullptr;               // "&Uložit zápis"
     QAction *StornovatItem = nullptr;            // "&Stornovat zápis"
@@ -120,6 +123,17 @@ public:
     // from the clipboard (Ctrl+V) or from a drop; the user checks it and saves as usual.
     void qrFromFile();
     void qrFromMime(const QMimeData *mime);
+    // An invoice file (ISDOC, ISDOCX, a PDF with ISDOC, else a PDF or picture with a QR Platba)
+    // into the obligations being entered, one per payment line: the first is filled now, each
+    // next one after the previous was saved or cancelled. The file is kept with every
+    // obligation saved from it. From "&Faktura" (the file window) or a drop or paste of a file.
+    void invoiceFromFile();
+    void takeInvoiceFile(const QString &path);
+    // "&Doklad": the invoice kept with the current obligation (while entering one from a file,
+    // that file) opened in the program the system has for it.
+    void openDocument();
+    // The payment lines of the invoice being entered still to come (the current one included).
+    size_t invoiceLinesLeft() const { return m_invoice ? m_invoice->lines.size() - m_invoiceLine : 0; }
 
 public Q_SLOTS:
     void done(int result) override;
@@ -151,6 +165,10 @@ private:
     void paymentDayLeft();
     void showSaveMenu();
     void takeQrPayment(const orders::QrPayment &payment);
+    void takeInvoice(const Invoice &invoice, const QString &path);
+    void fillInvoiceLine();
+    // After a save or a cancel: the document of the saved obligation kept, the next line filled.
+    void afterInvoiceLine(qint64 savedPcc);
 
     std::unique_ptr<ui::WindowRegistration> m_registration;
     ui::OwnAccountPick *m_pick = nullptr;
@@ -162,6 +180,10 @@ private:
     QString m_pcOnEntry;
     bool m_programMove = false;
     bool m_shown = false;
+    std::optional<Invoice> m_invoice;  // the invoice being entered line by line
+    size_t m_invoiceLine = 0;
+    bool m_invoiceSupplier = false;    // its supplier is in the address book
+    QString m_document;                // the file the obligation being entered came from
 };
 
 // Entry of new obligations ("Zápis nových závazků").
@@ -210,5 +232,9 @@ void runAfterEntry(QWidget *parent);
 void setPeriodicOverview(std::function<void(QWidget *parent)> show);
 // The preview of the whole book of obligations (Ctrl+F10, "&Kniha").
 void setBookPreview(std::function<void(QWidget *parent)> show);
+// The file window of "&Faktura" (an empty path: nothing chosen) and the opening of a kept
+// document ("&Doklad"; QDesktopServices unless set); tests put their own here.
+void setInvoiceFileChooser(std::function<QString(QWidget *parent)> choose);
+void setDocumentOpener(std::function<bool(const QString &path)> open);
 
 } // namespace obligations

@@ -32,13 +32,43 @@ bool findSupplierByAccount(data::TDM1 &dm, const QString &account, const QString
     return found;
 }
 
+bool findSupplierByIco(data::TDM1 &dm, const QString &ico)
+{
+    QString wanted = ico;
+    wanted.remove(QLatin1Char(' '));
+    if (!dm.Maz.active() || wanted.isEmpty()) return false;
+    KonecSpl(dm);
+    bool found = false;
+    dm.Maz.disableControls();
+    try {
+        for (dm.Maz.first(); !dm.Maz.eof(); dm.Maz.next()) {
+            if (dm.MazIco->asString().remove(QLatin1Char(' ')) == wanted) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) dm.Maz.first();
+    } catch (...) {
+        dm.Maz.enableControls();
+        throw;
+    }
+    dm.Maz.enableControls();
+    return found;
+}
+
 orders::QrFilled fillObligationFromQr(data::TDM1 &dm, const orders::QrPayment &p)
+{
+    const bool found = findSupplierByIco(dm, p.supplierIco) || findSupplierByAccount(dm, p.account, p.bankCode);
+    return fillObligationFromPayment(dm, p, found);
+}
+
+orders::QrFilled fillObligationFromPayment(data::TDM1 &dm, const orders::QrPayment &p, bool supplierOnMaz)
 {
     orders::QrFilled filled;
     filled.notes = p.warnings;
     if (dm.Mkd.state() == db::DatasetState::Edit) dm.Mkd.cancel();
     if (dm.Mkd.state() != db::DatasetState::Insert) UvodniNastaveni(dm);
-    filled.nameFound = findSupplierByAccount(dm, p.account, p.bankCode);
+    filled.nameFound = supplierOnMaz;
     if (filled.nameFound) {
         PrenosDodavatele1(dm, false);
     } else {

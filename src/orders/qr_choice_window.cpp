@@ -38,7 +38,8 @@ QStringList qrFiles(const QMimeData *mime)
 {
     static const QStringList kinds = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                       QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("tif"),
-                                      QStringLiteral("tiff"), QStringLiteral("pdf")};
+                                      QStringLiteral("tiff"), QStringLiteral("pdf"), QStringLiteral("isdoc"),
+                                      QStringLiteral("isdocx")};
     QStringList files;
     if (!mime || !mime->hasUrls()) return files;
     for (const QUrl &url : mime->urls()) {

@@ -242,8 +242,31 @@ QrReading parseQrPayment(const QString &input)
     p.variableSymbol = *vs;
     p.specificSymbol = *ss;
     p.constantSymbol = *ks;
+    if (raw.contains(QStringLiteral("X-INV"))) readQrInvoice(unescape(raw.value(QStringLiteral("X-INV"))), p);
     r.payment = p;
     return r;
+}
+
+void readQrInvoice(const QString &xinv, QrPayment &p)
+{
+    QString text = xinv.trimmed();
+    text.replace(QLatin1String("%2A"), QLatin1String("*"), Qt::CaseInsensitive);
+    if (!text.startsWith(QLatin1String("SID*"))) return;
+    const QStringList items = text.split(QLatin1Char('*'));
+    auto date = [](const QString &v) {
+        return v.size() == 8 && allDigits(v) ? QDate::fromString(v, QStringLiteral("yyyyMMdd")) : QDate();
+    };
+    for (int i = 2; i < items.size(); ++i) {
+        const int colon = items[i].indexOf(QLatin1Char(':'));
+        if (colon <= 0) continue;
+        const QString key = items[i].left(colon);
+        const QString value = items[i].mid(colon + 1).trimmed();
+        if (key == QLatin1String("ID")) p.invoiceId = value;
+        else if (key == QLatin1String("DD")) p.issueDate = date(value);
+        else if (key == QLatin1String("DUZP")) p.taxDate = date(value);
+        else if (key == QLatin1String("INI")) p.supplierIco = value;
+        else if (key == QLatin1String("VII")) p.supplierDic = value.toUpper();
+    }
 }
 
 QString QrPayment::summary() const
@@ -274,6 +297,18 @@ QString qrPaymentText(const QrPayment &p, bool crc)
     put("X-VS", p.variableSymbol);
     put("X-SS", p.specificSymbol);
     put("X-KS", p.constantSymbol);
+    if (!p.invoiceId.isEmpty() || !p.supplierIco.isEmpty()) {
+        QStringList inv{QStringLiteral("SID"), QStringLiteral("1.0")};
+        auto add = [&inv](const char *key, const QString &value) {
+            if (!value.isEmpty()) inv << QString::fromLatin1(key) + QLatin1Char(':') + value;
+        };
+        add("ID", p.invoiceId);
+        if (p.issueDate.isValid()) add("DD", p.issueDate.toString(QStringLiteral("yyyyMMdd")));
+        if (p.taxDate.isValid()) add("DUZP", p.taxDate.toString(QStringLiteral("yyyyMMdd")));
+        add("INI", p.supplierIco);
+        add("VII", p.supplierDic);
+        put("X-INV", inv.join(QLatin1Char('*')));
+    }
     QStringList parts;
     for (auto it = raw.cbegin(); it != raw.cend(); ++it) parts << it.key() + QLatin1Char(':') + it.value();
     QString text = kHeader + QStringLiteral("1.0*") + parts.join(QLatin1Char('*'));

@@ -29,6 +29,12 @@ struct QrPayment {
     QString specificSymbol;  // X-SS
     QString constantSymbol;  // X-KS
     QStringList warnings;    // what the checks of a typed account would warn of (a bank code not in the list)
+    // QR Faktura carried in X-INV ("SID*1.0*ID:…*DD:…*INI:…*VII:…"): the invoice behind the payment.
+    QString invoiceId;       // ID, the invoice number
+    QDate issueDate;         // DD
+    QDate taxDate;           // DUZP
+    QString supplierIco;     // INI, the issuer's company number (IČO)
+    QString supplierDic;     // VII, the issuer's tax number (DIČ)
 
     // One line for lists and the console: "1 250,50 Kč na 19-2000145399/0800, VS 2024001, splatnost 31.12.2026".
     QString summary() const;
@@ -46,6 +52,10 @@ QrReading parseQrPayment(const QString &text);
 // Whether a text looks like a descriptor at all (starts with "SPD*"): a paste of anything
 // else is left to the edit that has the focus.
 bool looksLikeQrPayment(const QString &text);
+
+// The QR Faktura fields of an X-INV value ("SID*1.0*ID:…*…", its asterisks escaped or not) put
+// into the payment; a value that is not QR Faktura changes nothing.
+void readQrInvoice(const QString &xinv, QrPayment &payment);
 
 // Writes a descriptor (values with "*" escaped as %2A); with crc the CRC32 of its canonical
 // form is added. Used to offer a payment back as a code and by the tests.
