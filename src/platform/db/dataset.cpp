@@ -283,18 +283,22 @@ void Dataset::recomputeDerived()
         Dataset *src = f->lookupSource();
         QVariant result;
         if (src && src->active()) {
-            QVariantList values;
-            values.reserve(qsizetype(plan.keys.size()));
-            bool anyNull = false;
-            for (Field *kf : plan.keys) {
-                if (!kf || kf->isNull()) anyNull = true;
-                values << (kf ? kf->value() : QVariant());
-            }
             // The same keys as the row before, from a source that has not changed since: the same
             // answer (a run's payments mostly share their own account).
-            if (plan.known && plan.source == src && plan.generation == src->m_lookupGeneration && plan.values == values) {
+            static const QVariant none;
+            bool same = plan.known && plan.source == src && plan.generation == src->m_lookupGeneration;
+            for (size_t i = 0; same && i < plan.keys.size(); ++i)
+                same = plan.values[qsizetype(i)] == (plan.keys[i] ? plan.keys[i]->value() : none);
+            if (same) {
                 result = plan.result;
             } else {
+                QVariantList values;
+                values.reserve(qsizetype(plan.keys.size()));
+                bool anyNull = false;
+                for (Field *kf : plan.keys) {
+                    if (!kf || kf->isNull()) anyNull = true;
+                    values << (kf ? kf->value() : QVariant());
+                }
                 if (!anyNull) src->lookupValues(plan.sourceKeys, values, f->def().lookupResultField, result);
                 plan.known = true;
                 plan.source = src;

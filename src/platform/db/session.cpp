@@ -115,6 +115,7 @@ int rebuildIndexesOfCopy(const QString &dbFilePath, const TableDef &def)
     // sorting one large run in a larger cache (a run that fits the processor's cache is sorted
     // without waiting for memory).
     run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048"));
+    if (mappableFile(dbFilePath)) run(QStringLiteral("PRAGMA mmap_size=67108864")); // the rows read where they lie
     run(QStringLiteral("BEGIN"));
     for (const QString &ix : names("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", def.name))
         run(QStringLiteral("DROP INDEX %1").arg(quoteIdent(ix)));
