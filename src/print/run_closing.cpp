@@ -195,21 +195,52 @@ QString copiedValue(const QString &table, const QString &column, const db::Field
     return c;
 }
 
+// The number of characters a table keeps of a text column as the file declares it: its layout's
+// size for a text field, none (-1) for a memo.
+int textLimit(const db::Table &table, const db::FieldDef &column)
+{
+    const db::FieldDef *def = table.definition().field(column.name);
+    if (!def || def->type != column.type) def = &column;
+    return def->type == db::FieldType::Text ? def->effectiveSize() : -1;
+}
+
 // "INSERT INTO to (...) SELECT ... FROM from": every column of the target but its automatic
-// number, taken by name from the source, as batchAppend matches them.
-QString copySql(const db::Table &to, const db::Table &from)
+// number, taken by name from the source, as batchAppend matches them. With origin, every row of
+// from was written by this statement from origin: a column of the same type in all three files,
+// whose text from keeps no longer than to, already holds what the conversion would make of it
+// (each conversion gives a value it leaves as it is) and is taken as it is.
+QString copySql(const db::Table &to, const db::Table &from, const db::Table *origin = nullptr)
 {
     const db::TableDef target = db::readTableSchema(to.filePath(), to.sqlTableName());
     const db::TableDef source = db::readTableSchema(from.filePath(), from.sqlTableName());
+    const db::TableDef first = origin ? db::readTableSchema(origin->filePath(), origin->sqlTableName()) : db::TableDef();
     QStringList columns, values;
     for (const db::FieldDef &col : target.fields) {
-        if (col.type == db::FieldType::AutoInc || !source.field(col.name)) continue;
-        const db::FieldDef *def = to.definition().field(col.name);
-        if (!def || def->type != col.type) def = &col;
-        QString value = copiedValue(from.sqlTableName(), col.name, *source.field(col.name));
-        if ((col.type == db::FieldType::Text || col.type == db::FieldType::Memo) && def->type == db::FieldType::Text)
-            value = QStringLiteral("NULLIF(substr(%1, 1, %2), '')").arg(value).arg(def->effectiveSize());
+        const db::FieldDef *src = source.field(col.name);
+        if (col.type == db::FieldType::AutoInc || !src) continue;
+        const bool textual = col.type == db::FieldType::Text || col.type == db::FieldType::Memo;
+        const int limit = textual ? textLimit(to, col) : -1;
         columns << db::quoteIdent(col.name);
+        const db::FieldDef *o = origin ? first.field(col.name) : nullptr;
+        if (o && o->type == src->type && src->type == col.type) {
+            const int kept = textual ? textLimit(from, *src) : -1;
+            if (limit < 0 || (kept >= 0 && kept <= limit)) {
+                values << db::quoteIdent(from.sqlTableName()) + QLatin1Char('.') + db::quoteIdent(col.name);
+                continue;
+            }
+        }
+        QString value = copiedValue(from.sqlTableName(), col.name, *src);
+        if (limit >= 0) value = QStringLiteral("NULLIF(substr(%1, 1, %2), '')").arg(value).arg(limit);
+        if (limit >= 0 && (src->type == db::FieldType::Text || src->type == db::FieldType::Memo)) {
+            // A text of 1 to limit characters is kept as it is without being made again (a byte
+            // count within the limit is a character count within it).
+            const QString c = db::quoteIdent(from.sqlTableName()) + QLatin1Char('.') + db::quoteIdent(col.name);
+            value = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) BETWEEN 1 AND %2"
+                                   " THEN %1 ELSE %3 END")
+                        .arg(c)
+                        .arg(limit)
+                        .arg(value);
+        }
         values << value;
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
@@ -251,7 +282,9 @@ void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAcco
     run(QStringLiteral("Delete From Mbz where D3 = :dz and Pc = :pc and O5 = False"),
         {{QStringLiteral("dz"), runDate}, {QStringLiteral("pc"), runAccount}});
     run(QStringLiteral("Delete From Mbp where O4 = True"));
-    conn->exec(copySql(dm.Mbz, mbp) + QStringLiteral(" ORDER BY rowid"));
+    // Every template row was written by the copy above (the update keeps each value as the copy
+    // makes it: whole hundredths, no text longer than it was, empty dates).
+    conn->exec(copySql(dm.Mbz, mbp, &dm.Mbz) + QStringLiteral(" ORDER BY rowid"));
     run(QStringLiteral("Update Mbz set O5 = False"));
 }
 

@@ -543,6 +543,81 @@ TEST_F(EngineTest, AppendRowsRunsTheRulesOfEveryRowAndPlacesThemInTheOrder)
     EXPECT_EQ(pay.appendRows(0, [](int) {}), 0);
 }
 
+// A table nobody has read takes a batch without reading its rows first; a rule that reads the
+// table in the middle of the batch (once on the first row, once on a later one) sees the rows
+// written so far and leaves the row being filled as it is; afterwards the table holds every row.
+TEST_F(EngineTest, AppendRowsToAnUnreadTableKeepsTheRowsARuleReadsDuring)
+{
+    pay.open();
+    addPay(QStringLiteral("Hora"), 1, 5);
+    addPay(QStringLiteral("Adam"), 1, 5);
+    pay.setIndexName(QStringLiteral("Na"));
+    int before = 2;
+    for (const int readAt : {-1, 0, 2}) {
+        SCOPED_TRACE(readAt);
+        pay.close();
+        pay.open();
+        auto name = [readAt](int i) { return QStringLiteral("Nový %1 %2").arg(readAt).arg(i); };
+        int seen = -1;
+        pay.beforePost = [&](db::Dataset &d) {
+            if (d.fieldByName(QStringLiteral("Na")).asString() == name(readAt)) seen = d.recordCount();
+        };
+        EXPECT_EQ(pay.appendRows(3, [&](int i) {
+                      pay.fieldByName(QStringLiteral("Na")).setAsString(name(i));
+                      pay.fieldByName(QStringLiteral("Pc")).setAsInteger(7);
+                  }),
+                  3);
+        pay.beforePost = nullptr;
+        EXPECT_EQ(seen, readAt < 0 ? -1 : before + readAt);
+        EXPECT_EQ(pay.state(), db::DatasetState::Browse);
+        EXPECT_EQ(pay.recordCount(), before + 3);
+        pay.refresh();
+        EXPECT_EQ(pay.recordCount(), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(pay.locate(QStringLiteral("Na"), name(i))) << i;
+            EXPECT_EQ(pay.fieldByName(QStringLiteral("Pc")).asInteger(), 7);
+        }
+        before += 3;
+    }
+    EXPECT_TRUE(pay.locate(QStringLiteral("Na"), QStringLiteral("Adam")));   // the first row as it was
+}
+
+// The lookups of a batch's row follow the values filled in, whether a rule reads them while the
+// row is filled or at the save rule; a change of the source between two batches shows.
+TEST_F(EngineTest, AppendRowsSeesTheLookupsOfTheRowBeingFilled)
+{
+    acc.open();
+    for (auto [pc, kb] : {std::pair{1, "0100"}, {2, "0800"}}) {
+        acc.append();
+        acc.fieldByName(QStringLiteral("Pc")).setAsInteger(pc);
+        acc.fieldByName(QStringLiteral("Kb")).setAsString(QString::fromLatin1(kb));
+        acc.post();
+    }
+    pay.open();
+    db::Field &kbi = pay.fieldByName(QStringLiteral("Kbi"));
+    QStringList duringFill, atSave;
+    pay.beforePost = [&](db::Dataset &) { atSave << kbi.asString(); };
+    auto batch = [&](const std::vector<int> &accounts) {
+        duringFill.clear();
+        atSave.clear();
+        pay.appendRows(int(accounts.size()), [&](int i) {
+            pay.fieldByName(QStringLiteral("Pc")).setAsInteger(accounts[size_t(i)]);
+            duringFill << kbi.asString();
+            pay.fieldByName(QStringLiteral("Pc")).setAsInteger(accounts[size_t(i)] == 7 ? 7 : 3 - accounts[size_t(i)]);
+            pay.fieldByName(QStringLiteral("Pc")).setAsInteger(accounts[size_t(i)]);
+        });
+    };
+    batch({1, 1, 2, 7, 2});
+    EXPECT_EQ(duringFill, (QStringList{"0100", "0100", "0800", "", "0800"}));
+    EXPECT_EQ(atSave, duringFill);
+    acc.first();
+    acc.edit();
+    acc.fieldByName(QStringLiteral("Kb")).setAsString(QStringLiteral("5500"));
+    acc.post();
+    batch({1, 2});
+    EXPECT_EQ(atSave, (QStringList{"5500", "0800"}));
+}
+
 // Reading every row with one statement: each visible row once, in the file's order, with its
 // place in the current order, lookups and calculated fields as on a move; the cursor stays.
 TEST_F(EngineTest, ForEachRecordVisitsTheVisibleRowsWithTheirPlaceInTheOrder)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -82,6 +83,23 @@ const char *tableFileVfs()
     return "win32-none";
 #else
     return "unix-none";
+#endif
+}
+
+// Whether a file lies on a disk of this computer, where the engine may map it into memory: a
+// walk in an order of its own then reads its pages where they are instead of copying each into
+// the cache first. Never on a network share (a connection lost under a mapped file ends the
+// program instead of failing a read) nor where the kind of disk cannot be told.
+bool mappableFile(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType();
+    for (const char *local : {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs"})
+        if (type == local) return true;
+    return false;
+#else
+    Q_UNUSED(path);
+    return false;
 #endif
 }
 
@@ -224,6 +242,9 @@ void FileConnection::beginRead()
     // A walk in an order of its own reaches the pages of the file out of their order: a larger
     // cache (16 MiB, whatever the file's size) while it lasts reads fewer of them twice.
     if (m_readOpen) sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    // The first 32 MiB of a file on a local disk are read through a mapping (pages of the file
+    // the system keeps anyway; more would count as the program's memory in a large book).
+    if (m_readOpen && mappableFile(m_path)) sqlite3_exec(m_db, "PRAGMA mmap_size = 33554432", nullptr, nullptr, nullptr);
 }
 
 void FileConnection::endRead()
@@ -238,7 +259,7 @@ void FileConnection::suspendRead()
     m_readOpen = false;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr); // the engine's usual cache again
+    sqlite3_exec(m_db, "PRAGMA cache_size = -2000; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); // the engine's usual reading again
 }
 
 void FileConnection::commit()

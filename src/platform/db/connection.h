@@ -91,6 +91,9 @@ private:
 QString engineErrorMessage(int resultCode, const QString &filePath, const QString &engineText);
 // The engine's file layer for table files (without its own locks).
 const char *tableFileVfs();
+// Whether the engine may map a table file into memory for reading it: a file on a disk of this
+// computer, never one on a network share.
+bool mappableFile(const QString &path);
 
 // Quotes an identifier for SQLite.
 QString quoteIdent(const QString &name);

@@ -152,6 +152,7 @@ Field &Dataset::addField(const FieldDef &def)
     m_fields.push_back(std::move(f));
     m_fieldIndex.insert(def.name.toLower(), p);
     if (def.isStored()) m_storedFields.push_back(p);
+    m_lookupPlansReady = false;
     m_declaredFields = true;
     return *p;
 }
@@ -226,7 +227,12 @@ void Dataset::refresh()
     notifyDataChanged();
 }
 
-void Dataset::invalidateLookupCache() { m_lookupCache.clear(); }
+void Dataset::invalidateLookupCache()
+{
+    m_lookupCache.clear();
+    static quint64 generations = 0; // unique among all datasets: a plan never takes one source for another
+    m_lookupGeneration = ++generations;
+}
 
 QString Dataset::selectColumnsSql() const
 {
@@ -259,21 +265,47 @@ bool Dataset::readRecord(qint64 rowId)
 
 void Dataset::recomputeDerived()
 {
-    for (auto &f : m_fields) {
-        if (!f->isLookup()) continue;
+    m_derivedStale = false;
+    if (!m_lookupPlansReady) {
+        m_lookupPlans.clear();
+        for (auto &f : m_fields) {
+            if (!f->isLookup()) continue;
+            LookupPlan plan;
+            plan.field = f.get();
+            for (const QString &k : f->def().keyFields.split(QLatin1Char(';'))) plan.keys.push_back(findField(k));
+            plan.sourceKeys = f->def().lookupKeyFields.split(QLatin1Char(';'));
+            m_lookupPlans.push_back(std::move(plan));
+        }
+        m_lookupPlansReady = true;
+    }
+    for (LookupPlan &plan : m_lookupPlans) {
+        Field *f = plan.field;
         Dataset *src = f->lookupSource();
         QVariant result;
         if (src && src->active()) {
-            const QStringList keys = f->def().keyFields.split(QLatin1Char(';'));
-            QVariantList values;
-            bool anyNull = false;
-            for (const QString &k : keys) {
-                Field *kf = findField(k);
-                if (!kf || kf->isNull()) anyNull = true;
-                values << (kf ? kf->value() : QVariant());
+            // The same keys as the row before, from a source that has not changed since: the same
+            // answer (a run's payments mostly share their own account).
+            static const QVariant none;
+            bool same = plan.known && plan.source == src && plan.generation == src->m_lookupGeneration;
+            for (size_t i = 0; same && i < plan.keys.size(); ++i)
+                same = plan.values[qsizetype(i)] == (plan.keys[i] ? plan.keys[i]->value() : none);
+            if (same) {
+                result = plan.result;
+            } else {
+                QVariantList values;
+                values.reserve(qsizetype(plan.keys.size()));
+                bool anyNull = false;
+                for (Field *kf : plan.keys) {
+                    if (!kf || kf->isNull()) anyNull = true;
+                    values << (kf ? kf->value() : QVariant());
+                }
+                if (!anyNull) src->lookupValues(plan.sourceKeys, values, f->def().lookupResultField, result);
+                plan.known = true;
+                plan.source = src;
+                plan.generation = src->m_lookupGeneration;
+                plan.values = values;
+                plan.result = result;
             }
-            if (!anyNull) src->lookupValues(f->def().lookupKeyFields.split(QLatin1Char(';')), values,
-                                            f->def().lookupResultField, result);
         }
         f->setRaw(result);
     }
@@ -455,6 +487,13 @@ void Dataset::readFirstTime()
     try {
         prepareKeyset();
         readKeys();
+        if (isEditing()) {
+            // Read by a rule while a batch append fills a row of a table nobody had read: the row
+            // being filled stays in the buffer (the batch places the current row at its end).
+            m_current = -1;
+            m_bof = m_eof = m_keys.empty();
+            return;
+        }
         placeAt(m_keys.empty() ? -1 : 0);
         m_bof = true;
     } catch (...) {
@@ -1404,7 +1443,8 @@ void Dataset::checkBrowseMode()
 void Dataset::fieldChanged(Field &field)
 {
     if (field.isStored() && isEditing()) m_modified = true;
-    recomputeDerived();
+    if (m_deferDerived) m_derivedStale = true; // a batch's row: computed when one is read or at the save rule
+    else recomputeDerived();
     notifyDataChanged();
 }
 
@@ -1769,11 +1809,12 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
 {
     if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
     if (m_readOnly) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je jen pro čtení.").arg(objectName()));
-    // As insert: the key set is read first, so that nothing a rule or a field asks of the table
-    // during the batch reads it over the row being filled.
-    readIfUnread();
     checkBrowseMode();
     if (count <= 0) return 0;
+    // A table nobody has read yet stays so: its first read finds the new rows with the others
+    // (the closing of a run adds a few thousand rows to a book of hundreds of thousands). A rule
+    // that reads it during the batch reads the rows written so far; the row being filled stays.
+    const bool unread = m_unread;
     // The statement of a new row: every stored field, an automatic number only when one was set.
     Field *const autoInc = autoIncField();
     QString sqlWith, sqlWithout;
@@ -1802,14 +1843,39 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     placed.reserve(size_t(count));
     std::vector<char> arena;
     const int savedCurrent = m_current;
-    qint64 lastRowId = 0;
+    qint64 lastRowId = 0, lastWritten = 0;
     int written = 0;
     disableControls();
+    // The lookups and calculated fields of a row being filled are computed once it is filled
+    // (or when a rule reads one of them), not after every value set.
+    m_deferDerived = true;
     // Whatever happens, the rows written so far take their places in the key set at once and
     // the table is back in browse mode.
     auto finish = [&]() {
         m_state = DatasetState::Browse;
         m_modified = false;
+        m_deferDerived = false;
+        m_derivedStale = false;
+        if (unread) {
+            invalidateLookupCache();
+            if (m_unread) {
+                clearBuffer();
+                m_current = -1;
+                m_currentRowId = 0;
+                m_bof = m_eof = true;
+                enableControls();
+                return;
+            }
+            // A rule read the table during the batch: its key set is read again whole.
+            try {
+                rebuildKeyset(lastWritten);
+            } catch (...) {
+                enableControls();
+                throw;
+            }
+            enableControls();
+            return;
+        }
         if (!placed.empty()) {
             const quint32 base = quint32(m_keyArena.size());
             m_keyArena.insert(m_keyArena.end(), arena.begin(), arena.end());
@@ -1849,6 +1915,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
             m_modified = false;
             if (afterInsert) afterInsert(*this);
             fill(row);
+            if (m_derivedStale) recomputeDerived();
             // As post: the save rule, then the row written.
             if (beforePost) beforePost(*this);
             try {
@@ -1870,7 +1937,8 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
             m_currentRowId = sqlite3_last_insert_rowid(m_conn->handle());
             if (autoInc && autoInc->isNull()) autoInc->setRaw(QVariant(m_currentRowId));
             ++written;
-            if (rowVisible(m_currentRowId)) {
+            lastWritten = m_currentRowId;
+            if (!unread && rowVisible(m_currentRowId)) {
                 const QByteArray key = keyOfBuffer();
                 placed.push_back({m_currentRowId, quint32(arena.size()), quint32(key.size())});
                 arena.insert(arena.end(), key.constData(), key.constData() + key.size());

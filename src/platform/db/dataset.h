@@ -284,6 +284,8 @@ private:
     bool m_modified = false;
     bool m_readOnly = false;
     bool m_inCalc = false;
+    bool m_deferDerived = false;     // a batch append fills a row: a changed value marks the derived fields stale
+    bool m_derivedStale = false;     // the lookups and calculated fields wait for a recomputation
     bool m_unread = false;           // open, the key set and the current row not read yet
     QString m_keysSql;               // the statement that reads the key set, while open
 
@@ -307,8 +309,25 @@ private:
     QStringList m_masterFields, m_detailFields;
     int m_masterConnection = 0;
 
-    // Lookup cache of this dataset when it serves as a lookup source.
+    // Lookup cache of this dataset when it serves as a lookup source; its generation changes
+    // whenever it is emptied (the lookup plans of the datasets it serves keep their last answer
+    // while it stays the same).
     QHash<QString, QVariant> m_lookupCache;
+    quint64 m_lookupGeneration = 0;
+    // The lookup fields of this dataset with their key fields, made at the first recomputation,
+    // each with its last keys and answer.
+    struct LookupPlan {
+        Field *field = nullptr;
+        std::vector<Field *> keys;
+        QStringList sourceKeys;
+        bool known = false;
+        Dataset *source = nullptr;
+        quint64 generation = 0;
+        QVariantList values;
+        QVariant result;
+    };
+    std::vector<LookupPlan> m_lookupPlans;
+    bool m_lookupPlansReady = false;
 };
 
 // A table object: a dataset over one table file in its database's folder, with indexes,
@@ -355,7 +374,9 @@ public:
     // rules (beforeInsert, the new-record rule, the values fill(row) sets, the save rule and the
     // post-error handler), but writes them with one reused statement and places them in the key
     // set together at the end; afterPost and the notices run once for the whole batch (afterInsert
-    // for every row). The table ends on the last row. A row that fails stops the batch with its
+    // for every row). The table ends on the last row; a table not read yet stays unread (its first
+    // read finds the new rows among the others; a rule reading it during the batch leaves the row
+    // being filled as it is). A row that fails stops the batch with its
     // error, the rows before it written (the caller's transaction undoes them). Returns the number
     // of rows written.
     int appendRows(int count, const std::function<void(int row)> &fill);

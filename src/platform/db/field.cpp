@@ -12,23 +12,30 @@ namespace db {
 
 Field::Field(Dataset &owner, FieldDef def, int index) : m_owner(owner), m_def(std::move(def)), m_index(index) {}
 
-// Every read of a value passes here or through isNull: a dataset opened but not read yet reads
-// its first row now.
+// Every read of a value passes here: a dataset opened but not read yet reads its first row now
+// (a row being filled is the buffer itself); a derived field of a row a batch fills is computed
+// now if a value changed since.
+void Field::makeCurrent() const
+{
+    if (!m_owner.isEditing()) m_owner.readIfUnread();
+    else if (m_owner.m_derivedStale && m_def.kind != FieldKind::Data) m_owner.recomputeDerived();
+}
+
 const QVariant &Field::value() const
 {
-    m_owner.readIfUnread();
+    makeCurrent();
     return m_value;
 }
 
 const QVariant &Field::raw() const
 {
-    m_owner.readIfUnread();
+    makeCurrent();
     return m_value;
 }
 
 bool Field::isNull() const
 {
-    m_owner.readIfUnread();
+    makeCurrent();
     return !m_value.isValid() || m_value.isNull();
 }
 

@@ -79,6 +79,7 @@ public:
     Dataset *lookupSource() const { return m_lookupSource; }
 
 private:
+    void makeCurrent() const;
     void assign(const QVariant &converted);
     [[noreturn]] void refuseNotNumber(const QString &text) const;
 

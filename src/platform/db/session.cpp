@@ -110,8 +110,12 @@ int rebuildIndexesOfCopy(const QString &dbFilePath, const TableDef &def)
         sqlite3_finalize(st);
         return found;
     };
-    // A copy of its own: no journal, no syncing, room for sorting the index entries.
-    run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384"));
+    // A copy of its own: no journal, no syncing. The engine's usual cache (2 MiB): the index
+    // entries are sorted in runs of that size and merged, which takes about half the time of
+    // sorting one large run in a larger cache (a run that fits the processor's cache is sorted
+    // without waiting for memory).
+    run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048"));
+    if (mappableFile(dbFilePath)) run(QStringLiteral("PRAGMA mmap_size=67108864")); // the rows read where they lie
     run(QStringLiteral("BEGIN"));
     for (const QString &ix : names("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", def.name))
         run(QStringLiteral("DROP INDEX %1").arg(quoteIdent(ix)));

@@ -36,6 +36,8 @@ QString tableFileProblem(const QString &path, bool indexesRebuilt)
         problem = unreadableText(rc, path, handle);
     } else {
         sqlite3_extended_result_codes(handle, 1);
+        // The check reads every page once: straight from the file's mapping where it may.
+        if (mappableFile(path)) sqlite3_exec(handle, "PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
         // The first value of a statement; false with rc set when it could not be run.
         auto single = [handle, &rc](const char *sql, QString *out) {
             sqlite3_stmt *st = nullptr;
