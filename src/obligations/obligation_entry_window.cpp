@@ -465,21 +465,9 @@ void ObligationEntryForm::build()
     }
 }
 
-bool ObligationEntryForm::guarded(const std::function<void()> &change)
-{
-    try {
-        change();
-        return true;
-    } catch (const db::DbError &e) {
-        ui::Msg::error(e.message(), this);
-    } catch (const db::Abort &) {
-    }
-    return false;
-}
-
 bool ObligationEntryForm::reactionsOn() const
 {
-    return !m_programMove && !m_closing && data::program().defaultsInProgress && m_dm.Mkd.active();
+    return !m_programMove && !m_closing && data::program().defaultsInProgress() && m_dm.Mkd.active();
 }
 
 bool ObligationEntryForm::previewKey(QKeyEvent &e)
@@ -514,7 +502,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     // What was typed stays (an own account, a contract) unless the code brings its own value.
     if (!ui::storePendingEdits(this)) return;
     orders::QrFilled filled;
-    if (!guarded([&]() { filled = fillObligationFromQr(m_dm, payment); })) return;
+    if (!ui::guarded(this, [&]() { filled = fillObligationFromQr(m_dm, payment); })) return;
     Nastaveni1();
     data::MkdR1(m_dm);
     if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
@@ -544,7 +532,7 @@ void ObligationEntryForm::dueDateLeft()
     if (!reactionsOn()) return;
     const QVariant now = m_dm.MkdDss->value();
     if (now == m_rememberedDss) return;
-    guarded([this]() { data::DoBankyMkd(m_dm); });
+    ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedDss = now;
 }
 
@@ -552,7 +540,7 @@ void ObligationEntryForm::daysLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdP->text() == m_rememberedP) return;
-    guarded([this]() { data::DoBankyMkd(m_dm); });
+    ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedP = m_dm.MkdP->text();
 }
 
@@ -560,7 +548,7 @@ void ObligationEntryForm::contractLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdCzak->text() == m_rememberedCzak) return;
-    guarded([this]() { contractNumberChanged(m_dm); });
+    ui::guarded(this, [this]() { contractNumberChanged(m_dm); });
     m_rememberedCzak = m_dm.MkdCzak->text();
     data::MkdR1(m_dm);
 }
@@ -577,20 +565,20 @@ void ObligationEntryForm::supplierLeft()
 void ObligationEntryForm::amountLeft()
 {
     if (m_kind == Kind::Paying || !reactionsOn() || !DBEditCaz || m_dm.Mkd.state() != db::DatasetState::Insert) return;
-    guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+    ui::guarded(this, [this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
 }
 
 void ObligationEntryForm::paymentDayLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdSpl->text() != m_rememberedSpl) {
-        guarded([this]() { paymentDayChanged(m_dm); });
+        ui::guarded(this, [this]() { paymentDayChanged(m_dm); });
         if (m_dm.MkdSpl->isNull()) {
             QTimer::singleShot(0, this, [this]() {
                 if (isVisible() && reactionsOn() && m_dm.MkdSpl->isNull()) pickPeriodicSupplier();
             });
         }
-        guarded([this]() { KonecSpl(m_dm); });
+        ui::guarded(this, [this]() { KonecSpl(m_dm); });
         Nastaveni1();
         data::MkdR1(m_dm);
     } else if (m_dm.MkdSpl->isNull()) {
@@ -604,14 +592,14 @@ void ObligationEntryForm::pickSupplier()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditNa->reset();
-    if (m_kind == Kind::Periodic && !guarded([this]() {
+    if (m_kind == Kind::Periodic && !ui::guarded(this, [this]() {
             KonecSpl(m_dm);
             positionOnObligationSupplier(m_dm);
         }))
         return;
     if (!obligations::pickSupplier(m_dm, this)) return;
-    if (m_kind == Kind::DirectDebit) guarded([this]() { PrenosDodavateleInkaso(m_dm); });
-    else guarded([this]() { PrenosDodavatele1(m_dm, false); });
+    if (m_kind == Kind::DirectDebit) ui::guarded(this, [this]() { PrenosDodavateleInkaso(m_dm); });
+    else ui::guarded(this, [this]() { PrenosDodavatele1(m_dm, false); });
     Nastaveni1();
 }
 
@@ -619,13 +607,13 @@ void ObligationEntryForm::pickPeriodicSupplier()
 {
     if (!m_dm.Mkd.active() || !DBEditSpl) return;
     DBEditSpl->reset();
-    if (guarded([this]() {
+    if (ui::guarded(this, [this]() {
             periodicSuppliers(m_dm);
             positionOnObligationPaymentDay(m_dm);
         })) {
-        if (obligations::pickPeriodicSupplier(m_dm, this)) guarded([this]() { PrenosDodavatele1(m_dm, true); });
+        if (obligations::pickPeriodicSupplier(m_dm, this)) ui::guarded(this, [this]() { PrenosDodavatele1(m_dm, true); });
     }
-    guarded([this]() { KonecSpl(m_dm); });
+    ui::guarded(this, [this]() { KonecSpl(m_dm); });
     Nastaveni1();
 }
 
@@ -633,7 +621,7 @@ void ObligationEntryForm::pickContract()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditCzak->reset();
-    if (obligations::pickContract(m_dm, this)) guarded([this]() { PrenosZakazky(m_dm); });
+    if (obligations::pickContract(m_dm, this)) ui::guarded(this, [this]() { PrenosZakazky(m_dm); });
     m_rememberedCzak = m_dm.MkdCzak->text();
 }
 
@@ -641,7 +629,7 @@ void ObligationEntryForm::pickDueDate()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditDss->reset();
-    if (ui::KDatum(m_dm.Mkd, *m_dm.MkdDss) && m_kind != Kind::DirectDebit) guarded([this]() { data::DoBankyMkd(m_dm); });
+    if (ui::KDatum(m_dm.Mkd, *m_dm.MkdDss) && m_kind != Kind::DirectDebit) ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedDss = m_dm.MkdDss->value();
 }
 
@@ -655,7 +643,7 @@ void ObligationEntryForm::showSaveMenu()
 
 void ObligationEntryForm::nextRecord()
 {
-    if (m_kind != Kind::Periodic) guarded([this]() { TabMkd1(m_dm); });
+    if (m_kind != Kind::Periodic) ui::guarded(this, [this]() { TabMkd1(m_dm); });
     if (!startNewRecord()) return;
     {
         FlagOn moving(m_programMove);
@@ -705,8 +693,8 @@ void ObligationEntryForm::saveRecord()
     // A new obligation whose amount came from the supplier pick and was never left in the
     // window would otherwise be stored with nothing to pay.
     if (DBEditCaz && m_dm.Mkd.state() == db::DatasetState::Insert && m_dm.MkdCaz->isNull())
-        guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
-    if (m_dm.Mkd.isEditing() && !guarded([this]() { m_dm.Mkd.post(); })) return;
+        ui::guarded(this, [this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+    if (m_dm.Mkd.isEditing() && !ui::guarded(this, [this]() { m_dm.Mkd.post(); })) return;
     nextRecord();
 }
 
@@ -714,7 +702,7 @@ void ObligationEntryForm::cancelRecord()
 {
     if (!m_dm.Mkd.active()) return;
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
-    guarded([this]() { m_dm.Mkd.cancel(); });
+    ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
     nextRecord();
 }
 
@@ -725,7 +713,7 @@ void ObligationEntryForm::showEvent(QShowEvent *e)
     m_shown = true;
     if (m_kind == Kind::Paying) return;
     if (m_dm.Mkd.active()) {
-        if (m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
+        if (m_dm.Mkd.isEditing()) ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
         if (!startNewRecord()) return;
     }
     {
@@ -743,11 +731,11 @@ void ObligationEntryForm::done(int result)
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
     if (m_kind == Kind::Periodic) {
         // The appended obligation is dropped here too, not left half-entered in the table.
-        orders::CountersSuspended suspended;
-        if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
-        guarded([this]() { KonecSpl(m_dm); });
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
+        if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
+        ui::guarded(this, [this]() { KonecSpl(m_dm); });
     } else {
-        guarded([this]() { TabMkd1(m_dm); });
+        ui::guarded(this, [this]() { TabMkd1(m_dm); });
     }
     if (data::StatusSink *sink = data::program().statusSink()) {
         sink->setPanelText(1, QString());
