@@ -58,8 +58,9 @@ QString pdfDetails()
                           "      Volby se uloží do nastavení tisku jako na stránkách tiskového centra (data se píší jako v programu,\n"
                           "      např. 22.3. nebo +1): --run-date datum předání bance a --account číslo vlastního účtu vybírají\n"
                           "      příkazy (%3); --from a --to období knihy příkazů a neuhrazených plateb (%4);\n"
-                          "      --obligations-from a --obligations-to období sestav závazků (%5); --supplier název\n"
-                          "      dodavatele (%6); --numbers rozsah pořadových čísel, např. 1-250 (%7); --copies počet kopií.\n"
+                          "      --obligations-from a --obligations-to období sestav závazků (%5);\n"
+                          "      --supplier název dodavatele (%6); --numbers rozsah pořadových čísel, např. 1-250 (%7);\n"
+                          "      --copies počet kopií.\n"
                           "      Prázdná období dostanou jako v tiskovém centru celý letošní rok. Příkaz (%3) se odmítne,\n"
                           "      dokud chybí datum předání bance („Zadejte datum - Velorad“); seznamy a sestavy závazků je nepotřebují.")
         .arg(print::reportHelp(ReportPage::Orders, indent), print::reportHelp(ReportPage::Obligations, indent),
