@@ -23,6 +23,7 @@
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
@@ -68,16 +69,6 @@ data::WindowId windowId(ObligationEntryForm::Kind kind)
     }
 }
 
-// Sets a flag while it exists.
-class FlagOn {
-public:
-    explicit FlagOn(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~FlagOn() { m_flag = m_was; }
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -513,7 +504,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     else if (m_dm.MkdCa->isNull()) next = DBEditCa;
     else if (m_dm.MkdDss->isNull()) next = DBEditDss;
     else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
-    FlagOn moving(m_programMove);
+    const QScopedValueRollback<bool> moving(m_programMove, true);
     next->setFocus(Qt::OtherFocusReason);
 }
 
@@ -646,7 +637,7 @@ void ObligationEntryForm::nextRecord()
     if (m_kind != Kind::Periodic) ui::guarded(this, [this]() { TabMkd1(m_dm); });
     if (!startNewRecord()) return;
     {
-        FlagOn moving(m_programMove);
+        const QScopedValueRollback<bool> moving(m_programMove, true);
         DBEditPcc->setFocus(Qt::OtherFocusReason);
     }
     Nastaveni1();
@@ -717,7 +708,7 @@ void ObligationEntryForm::showEvent(QShowEvent *e)
         if (!startNewRecord()) return;
     }
     {
-        FlagOn moving(m_programMove);
+        const QScopedValueRollback<bool> moving(m_programMove, true);
         DBEditPcc->setFocus(Qt::OtherFocusReason);
     }
     Nastaveni1();
