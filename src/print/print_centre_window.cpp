@@ -517,7 +517,7 @@ bool TEmtfForm::previewKey(QKeyEvent &e)
         return true;
     }
     if (e.key() == Qt::Key_F6) {
-        settle();
+        settleFocusedEdit();
         f6();
         return true;
     }
@@ -526,7 +526,9 @@ bool TEmtfForm::previewKey(QKeyEvent &e)
 
 // --- the print sequence's host ---------------------------------------------------------------
 
-bool TEmtfForm::settle()
+bool TEmtfForm::settle() { return settleFocusedEdit() && ui::storePendingEdits(this); }
+
+bool TEmtfForm::settleFocusedEdit()
 {
     QWidget *f = QApplication::focusWidget();
     if (f && f->window() == this)
@@ -677,7 +679,7 @@ void TEmtfForm::closingChosen(QAction *action)
 
 void TEmtfForm::Rozdeleni()
 {
-    if (!settle()) return;
+    if (!settleFocusedEdit()) return;
     if (!guarded(this, [this]() { beginSplit(m_dm); })) {
         guarded(this, [this]() { endSplit(m_dm); });
         return;
@@ -691,7 +693,7 @@ void TEmtfForm::Rozdeleni()
 
 void TEmtfForm::Neuhrazene()
 {
-    if (!settle()) return;
+    if (!settleFocusedEdit()) return;
     if (!guarded(this, [this]() { openUnpaidList(m_dm); })) return;
     bool accepted = false;
     {
@@ -705,7 +707,7 @@ void TEmtfForm::Neuhrazene()
 void TEmtfForm::Modifikace()
 {
     if (!settingsOpener()) return;
-    if (!settle()) return;
+    if (!settleFocusedEdit()) return;
     {
         const auto suspended = data::program().hold(data::Switch::PrintCentreChecksSuspended);
         settingsOpener()(this);
@@ -719,7 +721,7 @@ void TEmtfForm::Banka()
 {
     const bool transferMode = m_dm.Mtt.active() && m_dm.MttZak->asBoolean() && bool(transferredQueueOpener());
     if (!queueOpener() && !transferMode) return;
-    if (!settle()) return;
+    if (!settleFocusedEdit()) return;
     data::ProgramState &ps = data::program();
     const auto suspended = ps.hold(data::Switch::PrintCentreChecksSuspended);
     guarded(this, [this]() {
@@ -810,7 +812,7 @@ void TEmtfForm::changeEvent(QEvent *e)
 void TEmtfForm::done(int result)
 {
     if (m_closing) return;
-    if (!settle()) return;
+    if (!settleFocusedEdit()) return;
     ui::storePendingEdits(this);
     m_closing = true;
     m_place->save();

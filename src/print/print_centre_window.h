@@ -168,6 +168,8 @@ private:
     void showClosingMenu(int node);
     void updateTransferPage();
     void printerSetup();
+    // The value typed into the focused edit reaches the data; false when it was refused.
+    bool settleFocusedEdit();
 
     data::TDM1 &m_dm;
     ui::WindowRegistration m_registration{data::WindowId::PrintCentre};
