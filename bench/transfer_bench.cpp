@@ -25,6 +25,7 @@
 #include "platform/db/connection.h"
 #include "transfer/transfer_run.h"
 
+#include <optional>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,8 @@ void runEngine(benchmark::State &state, bool post)
     transfer::openQueue(dm);
     if (post) dm.Mban.setIndexName(QString());
     // As during a run: no status-bar refresh per save, no screen updates.
-    data::program().statusUpdatesOn = false;
+    std::optional<data::ProgramState::Hold> paused;
+    paused.emplace(data::Switch::StatusUpdatesPaused, true);
     dm.Mban.disableControls();
     for (auto _ : state) {
         db::Transaction tx(dm.Mban.connection());
@@ -175,7 +177,7 @@ void runEngine(benchmark::State &state, bool post)
         tx.commit();
     }
     dm.Mban.enableControls();
-    data::program().statusUpdatesOn = true;
+    paused.reset();
     transfer::closeQueue(dm);
     dm.closeDataSet();
 }

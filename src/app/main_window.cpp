@@ -67,7 +67,7 @@ TMainForm::TMainForm(data::TDM1 &dm, const QString &programFolder, QWidget *pare
     iniFile.load();
     setFontKind(iniFile.integer(kSection, QStringLiteral("TypPisma"), 0));
     data::program().setStatusSink(this);
-    data::program().statusUpdatesOn = true;
+    data::program().enableStatusUpdates();
     // The rules' messages belong to the window the user works in, so the focus returns there.
     auto messageParent = [this]() -> QWidget * {
         QWidget *modal = QApplication::activeModalWidget();

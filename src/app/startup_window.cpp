@@ -24,7 +24,7 @@
 #include "obligations/obligation_transfer_window.h"
 #include "obligations/supplier_book_window.h"
 #include "obligations/supplier_pick_window.h"
-#include "print/obligations_page_window.h"
+#include "print/obligations_page.h"
 
 #include "maintenance/archive_window.h"
 #include "transfer/queue_window.h"

@@ -14,6 +14,8 @@
 #include "qr_command.h"
 #include "statement_command.h"
 
+#include "print/report_catalogue.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstring>
@@ -29,7 +31,52 @@ struct Subcommand {
     const char *usage;     // the arguments after the name
     const char *summary;   // one line for the list of subcommands
     int (*handler)(const QStringList &args, Console &console);
+    // Text made at run time, put into the summary for "%1": the reports of the catalogue.
+    QString (*details)() = nullptr;
 };
+
+QString summaryOf(const Subcommand &s)
+{
+    const QString summary = QString::fromUtf8(s.summary);
+    return s.details ? summary.arg(s.details()) : summary;
+}
+
+bool isOrderReport(const print::ReportEntry &e) { return e.isOrder(); }
+bool isListReport(const print::ReportEntry &e) { return e.isList(); }
+bool usesListPeriod(const print::ReportEntry &e) { return e.panel == print::SettingsPanel::ListPeriod && e.statement && QByteArray(e.statement).contains(":ds"); }
+bool usesObligationsPeriod(const print::ReportEntry &e)
+{
+    return e.kind == print::ReportKind::TitlePage || (e.statement && QByteArray(e.statement).contains(":od"));
+}
+bool usesSupplier(const print::ReportEntry &e) { return e.statement && QByteArray(e.statement).contains(":na"); }
+bool usesNumbers(const print::ReportEntry &e) { return e.statement && QByteArray(e.statement).contains(":c1"); }
+
+// The reports of the pdf command and the settings each option reaches, from the catalogue.
+QString pdfDetails()
+{
+    using print::ReportPage;
+    const QString indent = QStringLiteral("      ");
+    return QStringLiteral("Sestavy stránky Velorad:\n%1\n      Sestavy stránky Závazky:\n%2\n"
+                          "      Volby se uloží do nastavení tisku jako na stránkách tiskového centra (data se píší jako v programu,\n"
+                          "      např. 22.3. nebo +1): --run-date datum předání bance a --account číslo vlastního účtu vybírají\n"
+                          "      příkazy (%3); --from a --to období knihy příkazů a neuhrazených plateb (%4);\n"
+                          "      --obligations-from a --obligations-to období sestav závazků (%5);\n"
+                          "      --supplier název dodavatele (%6); --numbers rozsah pořadových čísel, např. 1-250 (%7);\n"
+                          "      --copies počet kopií.\n"
+                          "      Prázdná období dostanou jako v tiskovém centru celý letošní rok. Příkaz (%3) se odmítne,\n"
+                          "      dokud chybí datum předání bance („Zadejte datum - Velorad“); seznamy a sestavy závazků je nepotřebují.")
+        .arg(print::reportHelp(ReportPage::Orders, indent), print::reportHelp(ReportPage::Obligations, indent),
+             print::reportNames(ReportPage::Orders, isOrderReport), print::reportNames(ReportPage::Orders, usesListPeriod),
+             print::reportNames(ReportPage::Obligations, usesObligationsPeriod),
+             print::reportNames(ReportPage::Obligations, usesSupplier), print::reportNames(ReportPage::Obligations, usesNumbers));
+}
+
+QString csvDetails()
+{
+    QStringList names{print::reportNames(print::ReportPage::Orders, isListReport),
+                      print::reportNames(print::ReportPage::Obligations, isListReport), QStringLiteral("transferred-list")};
+    return names.join(QStringLiteral(", "));
+}
 
 // Every subcommand of the program; a new one is one more row.
 const Subcommand kSubcommands[] = {
@@ -52,31 +99,18 @@ const Subcommand kSubcommands[] = {
      "[--numbers OD-DO] [--copies POČET] [--password HESLO | --password-stdin]\n"
      "      nebo --data-root ADRESÁŘ --dataset SLOŽKA --transferred ČÍSLO|all --out SOUBOR [--mark-printed]",
      "vytiskne sestavu tiskového centra podle nastavení tisku Velorad do souboru PDF a vypíše počet stran.\n"
-     "      Sestavy stránky Velorad: 1–3 příkaz k úhradě (pro většinu bank, s kódem tiskopisu, pro ČNB),\n"
-     "      5–7 hromadný příkaz (totéž), 9 kniha příkazů, 10 kalendář periodických plateb, 11 neuhrazené\n"
-     "      platby, 12 seznam účtů, 13 elektronický přenos příkazů.\n"
-     "      Sestavy stránky Závazky: z1 úvodní strana knihy závazků, z2 kniha podle datumu, z3 kniha podle\n"
-     "      pořadového čísla, z5 závazky celkem, z6 neuhrazené, z7 částečně uhrazené, z8 přeplacené,\n"
-     "      z10–z13 totéž podle dodavatele, z15 zakázky celkem, z16 neuhrazené zakázky, z17 částečně\n"
-     "      uhrazené zakázky, z18 seznam dodavatelů.\n"
-     "      Volby se uloží do nastavení tisku jako na stránkách tiskového centra (data se píší jako v programu,\n"
-     "      např. 22.3. nebo +1): --run-date datum předání bance a --account číslo vlastního účtu vybírají\n"
-     "      příkazy (1–3, 5–7); --from a --to období knihy příkazů a neuhrazených plateb (9, 11);\n"
-     "      --obligations-from a --obligations-to období sestav závazků (z1, z2, z5–z17); --supplier název\n"
-     "      dodavatele (z10–z13); --numbers rozsah pořadových čísel, např. 1-250 (z3); --copies počet kopií.\n"
-     "      Prázdná období dostanou jako v tiskovém centru celý letošní rok. Příkaz (1–3, 5–7) se odmítne,\n"
-     "      dokud chybí datum předání bance („Zadejte datum - Velorad“); seznamy a sestavy závazků je nepotřebují.\n"
+     "      %1\n"
      "      Přenesené příkazy: --transferred ČÍSLO vytiskne přenesený příkaz toho čísla, --transferred all\n"
      "      všechny, každý na svém tiskopisu s nastavením uloženým s ním (jako Tisk na stránce Přenos\n"
      "      příkazů); s --mark-printed se příkazy označí jako vytištěné. --report transferred-list je seznam\n"
      "      přenesených příkazů (Seznam). Datum předání bance se u nich nekontroluje.",
-     &pdfCommand},
+     &pdfCommand, &pdfDetails},
     {"csv",
      "--data-root ADRESÁŘ --dataset SLOŽKA --report SEZNAM --out SOUBOR [volby jako u pdf]",
-     "zapíše řádky seznamu (9–13, z2, z3, z5–z8, z10–z13, z15–z18, transferred-list) do souboru CSV pro tabulkový procesor\n"
+     "zapíše řádky seznamu (%1) do souboru CSV pro tabulkový procesor\n"
      "      (UTF-8 s BOM, středníky, desetinná čárka, data dd.mm.rrrr, první řádek názvy sloupců, bez součtů)\n"
      "      a vypíše počet řádků; výběr a volby jako u příkazu pdf.",
-     &csvCommand},
+     &csvCommand, &csvDetails},
     {"close-run",
      "--data-root ADRESÁŘ --dataset SLOŽKA --write orders|orders+obligations|nothing [--form TISKOPIS] "
      "[--password HESLO]",
@@ -186,7 +220,7 @@ void printHelp(Console &console)
     out << QStringLiteral("Použití: ") << QString::fromUtf8(kSynopsis) << QStringLiteral("\n\nPříkazy:\n");
     for (const Subcommand &s : kSubcommands) {
         out << QStringLiteral("  ") << usageOf(s) << '\n';
-        out << QStringLiteral("      ") << QString::fromUtf8(s.summary) << '\n';
+        out << QStringLiteral("      ") << summaryOf(s) << '\n';
     }
     out << QStringLiteral("  Orvidan ") << QString::fromUtf8(kVersionUsage) << QStringLiteral("\n      ")
         << QString::fromUtf8(kVersionSummary) << '\n';
@@ -216,10 +250,10 @@ QString roff(const QString &text)
 
 // A summary of the list of subcommands as text of the manual page: the lines --help wraps
 // flow together again, a line that ends a sentence stays a line of its own.
-QString roffLines(const char *summary)
+QString roffLines(const QString &summary)
 {
     QString text;
-    for (const QString &line : QString::fromUtf8(summary).split(QLatin1Char('\n'))) {
+    for (const QString &line : summary.split(QLatin1Char('\n'))) {
         if (!text.isEmpty()) text += text.endsWith(QLatin1Char('.')) ? QStringLiteral("\n.br\n") : QStringLiteral("\n");
         text += roff(line.trimmed());
     }
@@ -228,7 +262,7 @@ QString roffLines(const char *summary)
 
 void printSubcommandHelp(const Subcommand &s, Console &console)
 {
-    console.out() << QStringLiteral("Použití: ") << usageOf(s) << '\n' << QString::fromUtf8(s.summary) << '\n';
+    console.out() << QStringLiteral("Použití: ") << usageOf(s) << '\n' << summaryOf(s) << '\n';
     console.out().flush();
 }
 
@@ -246,9 +280,9 @@ QString manPage()
     out << QStringLiteral(".SH SYNTAXE\n") << roff(QString::fromUtf8(kSynopsis)) << QStringLiteral("\n.br\nOrvidan\n");
     out << QStringLiteral(".SH ") << roff(QStringLiteral("PŘÍKAZY")) << '\n';
     for (const Subcommand &s : kSubcommands)
-        out << QStringLiteral(".TP\n.B ") << roff(usageOf(s)) << '\n' << roffLines(s.summary) << '\n';
+        out << QStringLiteral(".TP\n.B ") << roff(usageOf(s)) << '\n' << roffLines(summaryOf(s)) << '\n';
     out << QStringLiteral(".TP\n.B Orvidan ") << roff(QString::fromUtf8(kVersionUsage)) << '\n'
-        << roffLines(kVersionSummary) << '\n';
+        << roffLines(QString::fromUtf8(kVersionSummary)) << '\n';
     out << QStringLiteral(".SH ") << roff(QStringLiteral("POZNÁMKY")) << '\n';
     for (const char *note : kNotes) out << QStringLiteral(".PP\n") << roff(QString::fromUtf8(note)) << '\n';
     out.flush();

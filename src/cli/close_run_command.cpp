@@ -8,6 +8,7 @@
 #include "data/table_rules.h"
 #include "platform/db/errors.h"
 #include "print/print_settings.h"
+#include "print/report_catalogue.h"
 #include "print/report_preparation.h"
 #include "print/run_closing.h"
 
@@ -43,8 +44,11 @@ int runCloseRunCommand(const QStringList &args, QTextStream &out, QTextStream &e
     if (a.has(kForm)) {
         bool ok = false;
         options.printedNode = a.value(kForm).trimmed().toInt(&ok);
-        if (!ok || !print::isOrderNode(options.printedNode))
-            return fail(QStringLiteral("Volba --form musí být číslo tiskopisu 1–3 nebo 5–7, ne „%1“.").arg(a.value(kForm)),
+        const print::ReportEntry *form = print::findReport(print::ReportPage::Orders, options.printedNode);
+        if (!ok || !form || !form->isOrder())
+            return fail(QStringLiteral("Volba --form musí být číslo tiskopisu %1, ne „%2“.")
+                            .arg(print::reportNames(print::ReportPage::Orders, [](const print::ReportEntry &e) { return e.isOrder(); }),
+                                 a.value(kForm)),
                         kExitUsage);
     }
 

@@ -17,6 +17,7 @@
 #include "platform/report/report_csv.h"
 #include "print/obligation_reports.h"
 #include "print/print_settings.h"
+#include "print/report_catalogue.h"
 #include "print/report_preparation.h"
 
 #include <QCoreApplication>
@@ -48,12 +49,14 @@ const QString kTransferred = QStringLiteral("--transferred");
 const QString kMarkPrinted = QStringLiteral("--mark-printed");
 const QString kTransferredList = QStringLiteral("transferred-list");
 
-// A report of the print centre named on the command line: "1" … "13" on the orders page,
-// "z1" … "z18" on the obligations page.
+// A report of the print centre named on the command line by its name in the report catalogue:
+// "1" … "13" on the orders page, "z1" … "z18" on the obligations page.
 struct ReportName {
+    const print::ReportEntry *entry = nullptr;
     bool obligations = false;
     int node = -1;
     bool transferredList = false; // "transferred-list": the list of the transferred orders
+    bool isOrder() const { return entry && entry->isOrder(); }
 };
 
 std::optional<ReportName> parseReport(const QString &text)
@@ -64,23 +67,19 @@ std::optional<ReportName> parseReport(const QString &text)
         r.transferredList = true;
         return r;
     }
-    if (t.startsWith(QLatin1Char('z'))) {
-        r.obligations = true;
-        t = t.mid(1);
-    }
+    const bool obligations = t.startsWith(QLatin1Char('z'));
     bool ok = false;
-    r.node = t.toInt(&ok);
+    const int number = (obligations ? t.mid(1) : t).toInt(&ok);
     if (!ok) return std::nullopt;
-    if (r.obligations ? !print::isObligationReportNode(r.node) : !print::isReportNode(r.node)) return std::nullopt;
+    r.entry = print::reportNamed((obligations ? QStringLiteral("z") : QString()) + QString::number(number));
+    if (!r.entry) return std::nullopt;
+    r.obligations = r.entry->page == print::ReportPage::Obligations;
+    r.node = r.entry->node;
     return r;
 }
 
 // The reports that are lists (their rows can be written as CSV).
-bool isListReport(const ReportName &r)
-{
-    if (r.transferredList) return true;
-    return r.obligations ? r.node != 1 : !print::isOrderNode(r.node);
-}
+bool isListReport(const ReportName &r) { return r.transferredList || (r.entry && r.entry->isList()); }
 
 // The data set open as the print centre has it: rules attached, the print centre marked open
 // (so the date checks of Mtt run) and its messages collected; everything undone at the end.
@@ -268,11 +267,8 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         for (const auto &t : typed) anySetting = anySetting || a.has(t.first);
         // The transferred orders carry their own dates: the print run's date checks are not theirs.
         const bool transferred = transferredNumber.has_value() || name.transferredList;
-        struct ChecksSuspended {
-            bool was = data::program().printCentreChecksSuspended;
-            ~ChecksSuspended() { data::program().printCentreChecksSuspended = was; }
-        } checks;
-        data::program().printCentreChecksSuspended = transferred;
+        std::optional<data::ProgramState::Hold> transferredChecks;
+        transferredChecks.emplace(data::Switch::PrintCentreChecksSuspended, transferred);
         if (anySetting) {
             try {
                 dm.Mtt.edit();
@@ -314,16 +310,20 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         }
         // The date checks of the print run, as the print centre makes them before each report;
         // only an order needs the run date (a list of the book of orders or of obligations does not).
-        const bool needsRunDate = !name.obligations && print::isOrderNode(node);
-        data::program().printCentreChecksSuspended = !needsRunDate && dm.MttDz->isNull();
-        const bool posted = transferred || print::postPrintRunSettings(dm);
-        data::program().printCentreChecksSuspended = checks.was;
+        const bool needsRunDate = name.entry && name.entry->printsHandOverDate();
+        transferredChecks.reset();
+        bool posted = transferred;
+        if (!posted) {
+            const auto noRunDate =
+                data::program().hold(data::Switch::PrintCentreChecksSuspended, !needsRunDate && dm.MttDz->isNull());
+            posted = print::postPrintRunSettings(dm);
+        }
         if (!posted) {
             const QString message = session.messages.isEmpty() ? QStringLiteral("Zadejte datum - Velorad") : session.messages.last();
             return fail(message, kExitFailed);
         }
 
-        if (!name.obligations && print::isOrderNode(node) && print::printRunCount(dm) == 0)
+        if (name.isOrder() && print::printRunCount(dm) == 0)
             return fail(QStringLiteral("Ve výběru není žádný příkaz."), kExitFailed);
 
         print::IniSettingsStore ini(print::dataSetIniPath(root, folder));
@@ -332,7 +332,7 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         report::registerReportFonts();
         print::PrintOptions options = print::PrintOptions::fromSettings(settings, print::loadOrderPicture(settings));
         // The picture of the orders that cannot be read is told; the orders print without it.
-        const bool ordersPrinted = transferredNumber.has_value() || (!name.obligations && print::isOrderNode(node));
+        const bool ordersPrinted = transferredNumber.has_value() || name.isOrder();
         if (ordersPrinted && dm.MttObr->asBoolean() && !options.picture.error.isEmpty()) {
             err << QStringLiteral("Upozornění: %1 Příkazy se vytisknou bez obrázku.").arg(options.picture.error) << '\n';
             err.flush();

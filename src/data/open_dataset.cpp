@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 
 #include <QDir>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,7 +94,7 @@ void deleteStaleLocks(const QString &folder)
 void OtevritTabulky(TDM1 &dm, OpenReport &report)
 {
     ProgramState &ps = program();
-    ps.statusUpdatesOn = false;
+    const auto paused = ps.hold(Switch::StatusUpdatesPaused);
     for (db::Table *t : {&dm.Mbzp, &dm.Modf, &dm.Mkf, &dm.Mbz}) t->open();
 
     if (!tryOpen(dm.Mtt)) {
@@ -162,7 +163,6 @@ void OtevritTabulky(TDM1 &dm, OpenReport &report)
     NazevDp1(dm);
     if (StatusSink *sink = ps.statusSink())
         for (int panel = 0; panel < 3; ++panel) sink->setPanelText(panel, QString());
-    ps.statusUpdatesOn = true;
     report.complete = true;
 }
 
@@ -176,7 +176,8 @@ OpenReport openDataSet(TDM1 &dm, const QString &dataRoot, const QString &folder)
 {
     OpenReport report;
     ProgramState &ps = program();
-    ps.statusUpdatesOn = false;
+    std::optional<ProgramState::Hold> paused;
+    paused.emplace(Switch::StatusUpdatesPaused, true);
     try {
         const QString path = QDir(dataRoot).filePath(folder);
         dm.setDataSetFolder(path);
@@ -204,8 +205,10 @@ OpenReport openDataSet(TDM1 &dm, const QString &dataRoot, const QString &folder)
     } catch (const db::Abort &) {
         report.error = QStringLiteral("Otevření bylo přerušeno.");
     }
-    ps.obligationNumberingSuppressed = false;
-    ps.statusUpdatesOn = true;
+    paused.reset();
+    // From here the status bar follows the tables, unless the caller keeps it paused (a bulk
+    // job opening a data set of its own): then it stays as the caller had it.
+    if (ps.count(Switch::StatusUpdatesPaused) == 0) ps.enableStatusUpdates();
     return report;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace data {
@@ -36,6 +37,17 @@ public:
     virtual void setCaption(const QString &caption) = 0;
 };
 
+// The switches the table rules read, each turned for a scope with ProgramState::hold().
+enum class Switch {
+    StatusUpdatesPaused,           // no status-bar upkeep (bulk work)
+    DefaultsBeingWritten,          // a new record's defaults are being written
+    ObligationNumbersAsTyped,      // obligation numbers are not normalised on post
+    ObligationNumberingSuppressed, // a new obligation does not advance Mtt.Pcc
+    PrintCentreChecksSuspended,    // the print centre's date checks on Mtt are off
+    HandOverDateWaived,            // the report being prepared does not print the hand-over date
+    Count
+};
+
 // Program-wide state with one owner: today's date (injectable), the flags the table rules
 // read, the registry of open windows, the status bar and the window layer's focus requests.
 class ProgramState {
@@ -51,16 +63,41 @@ public:
     QDate today() const { return shell::today(); }
     void setToday(const QDate &date) { shell::setToday(date); } // tests and scripted runs
 
-    bool statusUpdatesOn = false;
-    bool defaultsInProgress = true;
-    bool normaliseObligationNumbers = true;
-    bool obligationNumberingSuppressed = false;
+    // The switches the table rules read. Each is a counter: a scope turns it with hold() and
+    // the turn ends with the scope, however it is left; holds nest.
+    bool statusUpdatesOn() const { return m_statusUpdatesEnabled && count(Switch::StatusUpdatesPaused) == 0; }
+    // True except while a new record's defaults are being written.
+    bool defaultsInProgress() const { return count(Switch::DefaultsBeingWritten) == 0; }
+    bool normaliseObligationNumbers() const { return count(Switch::ObligationNumbersAsTyped) == 0; }
+    bool obligationNumberingSuppressed() const { return count(Switch::ObligationNumberingSuppressed) > 0; }
+    // The print centre is in the middle of its electronic transfer or settings actions (or
+    // closing): its date checks on Mtt are suspended.
+    bool printCentreChecksSuspended() const { return count(Switch::PrintCentreChecksSuspended) > 0; }
+    // The report being prepared does not print the hand-over date: its check is left out.
+    bool handOverDateWaived() const { return count(Switch::HandOverDateWaived) > 0; }
+
+    // Status updates are off until a data set is open (or the main window starts); from then on
+    // they are on except while paused.
+    void enableStatusUpdates() { m_statusUpdatesEnabled = true; }
+
+    // Turns a switch for the life of the returned object (nothing when `when` is false).
+    class [[nodiscard]] Hold {
+    public:
+        Hold(Switch which, bool when);
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        Switch m_which;
+        bool m_held;
+    };
+    [[nodiscard]] Hold hold(Switch which, bool when = true) { return Hold(which, when); }
+    int count(Switch which) const { return m_counts[size_t(which)]; }
+
     // The font family of every report, program-wide ("TypPisma" of the program INI): 0 the
     // plain fonts, 1 their CE variants.
     int fontKind = 0;
-    // The print centre is in the middle of its electronic transfer or settings actions:
-    // its date checks on Mtt are suspended.
-    bool printCentreChecksSuspended = false;
 
     void setWindowOpen(WindowId id, bool open) { shell::openWindows().setOpen(int(id), open); }
     bool isOpen(WindowId id) const { return shell::openWindows().isOpen(int(id)); }
@@ -70,7 +107,7 @@ public:
     // Writes a status panel while status updates are on.
     void status(int panel, const QString &text) const
     {
-        if (statusUpdatesOn && m_status) m_status->setPanelText(panel, text);
+        if (statusUpdatesOn() && m_status) m_status->setPanelText(panel, text);
     }
 
     // Focus requests of the rules: window and control name ("DBEditPc"); the window layer
@@ -97,6 +134,8 @@ public:
 
 private:
     StatusSink *m_status = nullptr;
+    bool m_statusUpdatesEnabled = false;
+    std::array<int, size_t(Switch::Count)> m_counts{};
 };
 
 // The one program-wide state.

@@ -56,12 +56,12 @@ void weekendCheck(db::Field *f, const QString &what, std::initializer_list<Windo
 
 void keyMessage(db::Dataset &table, const std::function<QString()> &message, const std::function<void()> &after = {})
 {
-    table.onPostError = [message, after](db::Dataset &, const db::DbError &e, db::PostErrorAction &action) {
+    table.onPostError.add([message, after](db::Dataset &, const db::DbError &e, db::PostErrorAction &action) {
         if (e.code() != db::ErrKeyViolation) return;
         ps().error(message());
         if (after) after();
         action = db::PostErrorAction::Abort;
-    };
+    });
 }
 
 QString counterText(const db::Dataset &table, int count)
@@ -82,38 +82,22 @@ QString mkdCounterText(const db::Dataset &mkd)
 void counterUpkeep(db::Dataset &table, bool obligations)
 {
     auto afterChange = [obligations](db::Dataset &t) {
-        if (!ps().statusUpdatesOn) return;
+        if (!ps().statusUpdatesOn()) return;
         tableCount(t) = t.recordCount();
         if (obligations) ps().status(1, mkdCounterText(t));
         else Zaznam(t, tableCount(t));
     };
-    auto chain = [](std::function<void(db::Dataset &)> &slot, std::function<void(db::Dataset &)> extra) {
-        auto prev = slot;
-        slot = [prev, extra](db::Dataset &t) {
-            if (prev) prev(t);
-            extra(t);
-        };
-    };
-    chain(table.afterPost, afterChange);
-    chain(table.afterDelete, afterChange);
+    table.afterPost.add(afterChange);
+    table.afterDelete.add(afterChange);
     db::Dataset *t = &table;
     table.dataChanged.connect([t, obligations]() {
-        if (!ps().statusUpdatesOn || !t->active()) return;
+        if (!ps().statusUpdatesOn() || !t->active()) return;
         if (obligations) ps().status(1, mkdCounterText(*t));
         else Zaznam(*t, tableCount(*t));
     });
     table.stateChanged.connect([t]() {
-        if (ps().statusUpdatesOn) StatusEdit(*t);
+        if (ps().statusUpdatesOn()) StatusEdit(*t);
     });
-}
-
-void chainAfter(std::function<void(db::Dataset &)> &slot, std::function<void(db::Dataset &)> extra)
-{
-    auto prev = slot;
-    slot = [prev, extra](db::Dataset &t) {
-        if (prev) prev(t);
-        extra(t);
-    };
 }
 
 void installDateTexts(TDM1 &dm)
@@ -132,15 +116,15 @@ void installDateTexts(TDM1 &dm)
 
 void installNewRecordRules(TDM1 &dm)
 {
-    dm.Mbzp.onNewRecord = [&dm](db::Dataset &) {
+    dm.Mbzp.onNewRecord.add([&dm](db::Dataset &) {
         dm.MbzpO1->setAsBoolean(false);
         dm.MbzpP->setAsInteger(0);
         dm.MbzpM->setAsString(QStringLiteral("Kč"));
         ps().requestFocus(WindowId::OwnAccounts, QStringLiteral("DBEditPc"));
-    };
-    dm.Mbz.onNewRecord = [&dm](db::Dataset &) {
-        ps().defaultsInProgress = false;
-        try {
+    });
+    dm.Mbz.onNewRecord.add([&dm](db::Dataset &) {
+        const auto writing = ps().hold(Switch::DefaultsBeingWritten);
+        {
             dm.MbzP2->setAsInteger(0);
             dm.MbzCab->setAsBoolean(false);
             dm.MbzVsb->setAsBoolean(false);
@@ -159,30 +143,25 @@ void installNewRecordRules(TDM1 &dm)
                 dm.MbzP2->setValue(dm.MbzP3->value());
             }
             ps().requestFocus(WindowId::Payments, oneAccount ? QStringLiteral("DBEditD1") : QStringLiteral("DBEditPc"));
-        } catch (...) {
-            ps().defaultsInProgress = true;
-            throw;
         }
-        ps().defaultsInProgress = true;
-    };
-    dm.Mkf.onNewRecord = [&dm](db::Dataset &) {
+    });
+    dm.Mkf.onNewRecord.add([&dm](db::Dataset &) {
         dm.MkfNa->clear();
         dm.MkfM->setAsString(QStringLiteral("Kč"));
         ps().requestFocus(WindowId::BookOfOrders, QStringLiteral("DBEditDs"));
-    };
-    dm.Mban.onNewRecord = [&dm](db::Dataset &) {
+    });
+    dm.Mban.onNewRecord.add([&dm](db::Dataset &) {
         if (dm.Modf.active()) dm.MbanTp->setValue(dm.ModfUh->value());
-    };
-    dm.Maz.onNewRecord = [&dm](db::Dataset &) {
-        ps().defaultsInProgress = false;
+    });
+    dm.Maz.onNewRecord.add([&dm](db::Dataset &) {
+        const auto writing = ps().hold(Switch::DefaultsBeingWritten);
         for (db::Field *f : {dm.MazO, dm.MazA, dm.MazB, dm.MazC}) f->setAsBoolean(false);
         dm.MazP->setAsInteger(0);
         ps().requestFocus(WindowId::SupplierBook, QStringLiteral("DBEditNa"));
-        ps().defaultsInProgress = true;
-    };
-    dm.Mkd.onNewRecord = [&dm](db::Dataset &) {
-        ps().defaultsInProgress = false;
-        try {
+    });
+    dm.Mkd.onNewRecord.add([&dm](db::Dataset &) {
+        const auto writing = ps().hold(Switch::DefaultsBeingWritten);
+        {
             if (dm.Mtt.active()) dm.MkdPcc->setValue(dm.MttPcc->value());
             dm.MkdDo1->setAsDate(ps().today());
             dm.MkdAa->setAsBoolean(true);
@@ -191,74 +170,71 @@ void installNewRecordRules(TDM1 &dm)
                 dm.MkdAa->setAsBoolean(false);
                 dm.MkdIa->setAsBoolean(true);
             }
-        } catch (...) {
-            ps().defaultsInProgress = true;
-            throw;
         }
-        ps().defaultsInProgress = true;
-    };
-    dm.Pmdf.onNewRecord = [&dm](db::Dataset &) {
+    });
+    dm.Pmdf.onNewRecord.add([&dm](db::Dataset &) {
         dm.PmdfC1.open();
         dm.PmdfC1.last();
         const qint64 next = dm.PmdfC1.isEmpty() ? 1 : dm.PmdfC1Cislo->asInteger() + 1;
         dm.PmdfC1.close();
         dm.PmdfCislo->setAsInteger(next);
-    };
+    });
 }
 
 void installBeforePostRules(TDM1 &dm)
 {
-    dm.Mbzp.beforePost = [&dm](db::Dataset &) {
+    dm.Mbzp.beforePost.add([&dm](db::Dataset &) {
         normaliseInt(dm.MbzpP);
         normaliseInt(dm.MbzpPc);
-    };
-    dm.Mbz.beforePost = [&dm](db::Dataset &) {
+    });
+    dm.Mbz.beforePost.add([&dm](db::Dataset &) {
         normaliseInt(dm.MbzSpl);
         normaliseAmount(dm.MbzCa);
         normaliseInt(dm.MbzP2);
         normaliseInt(dm.MbzPc);
-    };
-    dm.Mkf.beforePost = [&dm](db::Dataset &) { normaliseAmount(dm.MkfCa); };
-    dm.Maz.beforePost = [&dm](db::Dataset &) {
+    });
+    dm.Mkf.beforePost.add([&dm](db::Dataset &) { normaliseAmount(dm.MkfCa); });
+    dm.Maz.beforePost.add([&dm](db::Dataset &) {
         normaliseAmount(dm.MazSl);
         normaliseInt(dm.MazPc);
         normaliseInt(dm.MazP);
         normaliseAmount(dm.MazCa);
         normaliseInt(dm.MazSpl);
-    };
-    dm.Mzak.beforePost = [&dm](db::Dataset &) { normaliseInt(dm.MzakCzak); };
-    dm.Mban.beforePost = [&dm](db::Dataset &) {
+    });
+    dm.Mzak.beforePost.add([&dm](db::Dataset &) { normaliseInt(dm.MzakCzak); });
+    dm.Mban.beforePost.add([&dm](db::Dataset &) {
         const QueueSaveRule rule = queueSaveRule(dm);
         dm.MbanCa->setAsFloat(QueueSaveRule::amount(dm.MbanCa->asFloat()));
         const QDate ds = rule.date(dm.MbanDs->asDate());
         if (ds != dm.MbanDs->asDate()) dm.MbanDs->setAsDate(ds);
-    };
-    dm.Mkd.beforePost = [&dm](db::Dataset &mkd) {
+    });
+    dm.Mkd.beforePost.add([&dm](db::Dataset &mkd) {
         for (db::Field *f : {dm.MkdCa, dm.MkdCaz, dm.MkdCa1}) normaliseAmount(f);
-        if (ps().normaliseObligationNumbers) {
+        if (ps().normaliseObligationNumbers()) {
             for (db::Field *f : {dm.MkdPcc, dm.MkdCf, dm.MkdP, dm.MkdCi, dm.MkdPc, dm.MkdSpl, dm.MkdCzak}) normaliseInt(f);
             for (db::Field *f : {dm.MkdScs1, dm.MkdScs2, dm.MkdZdp, dm.MkdZd0, dm.MkdZd, dm.MkdD5, dm.MkdZd2, dm.MkdD2})
                 normaliseAmount(f);
         }
-        if (mkd.state() == db::DatasetState::Insert && !ps().obligationNumberingSuppressed) {
+        if (mkd.state() == db::DatasetState::Insert && !ps().obligationNumberingSuppressed()) {
             dm.Mtt.edit();
             dm.MttPcc->setAsInteger(dm.MkdPcc->asInteger() + 1);
             dm.Mtt.post();
         }
-    };
-    dm.Mtt.beforePost = [&dm](db::Dataset &) {
+    });
+    dm.Mtt.beforePost.add([&dm](db::Dataset &) {
         auto refuse = [](const QString &message) {
             ps().information(message);
             throw db::Abort();
         };
-        if (ps().isOpen(WindowId::PrintCentre) && !ps().printCentreChecksSuspended) {
-            if (dm.MttDz->isNull() || dm.MttDs->isNull() || dm.MttDk->isNull()) refuse(QStringLiteral("Zadejte datum - Velorad"));
+        if (ps().isOpen(WindowId::PrintCentre) && !ps().printCentreChecksSuspended()) {
+            const bool handOverDate = dm.MttDz->isNull() && !ps().handOverDateWaived();
+            if (handOverDate || dm.MttDs->isNull() || dm.MttDk->isNull()) refuse(QStringLiteral("Zadejte datum - Velorad"));
             else if (dm.MttDzh->isNull() || dm.MttDkh->isNull()) refuse(QStringLiteral("Zadejte datum - závazky"));
         }
         if (ps().isOpen(WindowId::Purge) && dm.MttD->isNull()) refuse(QStringLiteral("Zadejte datum."));
         if (ps().isOpen(WindowId::OtherDate) && dm.MttDpz->isNull()) refuse(QStringLiteral("Zadejte datum."));
         for (db::Field *f : {dm.MttP, dm.MttPc, dm.MttVh, dm.MttVl, dm.MttKop, dm.MttPcc1, dm.MttPcc2, dm.MttPcc}) normaliseInt(f);
-    };
+    });
 }
 
 void installKeyMessagesAndGuards(TDM1 &dm)
@@ -275,59 +251,59 @@ void installKeyMessagesAndGuards(TDM1 &dm)
     auto mbzGuard = [](db::Dataset &) {
         if (ps().isOpen(WindowId::Split) || ps().isOpen(WindowId::PeriodicPayments)) throw db::Abort();
     };
-    dm.Mbz.beforeInsert = mbzGuard;
-    dm.Mbz.beforeDelete = mbzGuard;
+    dm.Mbz.beforeInsert.add(mbzGuard);
+    dm.Mbz.beforeDelete.add(mbzGuard);
     auto mkdGuard = [](db::Dataset &) {
         if (ps().isOpen(WindowId::PayingObligations)) throw db::Abort();
     };
-    dm.Mkd.beforeInsert = mkdGuard;
-    dm.Mkd.beforeDelete = mkdGuard;
+    dm.Mkd.beforeInsert.add(mkdGuard);
+    dm.Mkd.beforeDelete.add(mkdGuard);
 }
 
 void installCalculatedFields(TDM1 &dm)
 {
-    dm.Mbzp.onCalcFields = [&dm](db::Dataset &) {
+    dm.Mbzp.onCalcFields.add([&dm](db::Dataset &) {
         const QString word = dayCountWord(dm.MbzpP->asInteger());
         dm.MbzpPt->setAsString(word);
         dm.MbzpPt1->setAsString(dm.MbzpP->asString() + QLatin1Char(' ') + word);
-    };
-    dm.Mbz.onCalcFields = [&dm](db::Dataset &) {
+    });
+    dm.Mbz.onCalcFields.add([&dm](db::Dataset &) {
         dm.MbzPt->setAsString(dayCountWord(dm.MbzP2->asInteger()));
         dm.MbzA->setAsString(weekdayName(dm.MbzD1->asDate()));
         dm.MbzA1->setAsString(weekdayName(dm.MbzD3->asDate()));
-    };
-    dm.Maz.onCalcFields = [&dm](db::Dataset &) { dm.MazPt->setAsString(dayCountWord(dm.MazP->asInteger())); };
-    dm.Mkd.onCalcFields = [&dm](db::Dataset &) {
+    });
+    dm.Maz.onCalcFields.add([&dm](db::Dataset &) { dm.MazPt->setAsString(dayCountWord(dm.MazP->asInteger())); });
+    dm.Mkd.onCalcFields.add([&dm](db::Dataset &) {
         dm.MkdPt->setAsString(dayCountWord(dm.MkdP->asInteger()));
         dm.MkdA->setAsString(weekdayName(dm.MkdDss->asDate()));
         dm.MkdA1->setAsString(weekdayName(dm.MkdD1->asDate()));
-    };
-    dm.Mtt.onCalcFields = [&dm](db::Dataset &) { dm.MttA->setAsString(weekdayName(dm.MttDpz->asDate())); };
-    dm.Modf.onCalcFields = [&dm](db::Dataset &) {
+    });
+    dm.Mtt.onCalcFields.add([&dm](db::Dataset &) { dm.MttA->setAsString(weekdayName(dm.MttDpz->asDate())); });
+    dm.Modf.onCalcFields.add([&dm](db::Dataset &) {
         dm.ModfA->setAsString(weekdayName(dm.ModfD1->asDate()));
         dm.ModfB->setAsString(weekdayName(dm.ModfD3->asDate()));
         dm.ModfPri->setAsString(dateFormatExample(dm.ModfK->asString()));
-    };
-    dm.Mban.onCalcFields = [&dm](db::Dataset &) {
+    });
+    dm.Mban.onCalcFields.add([&dm](db::Dataset &) {
         // A note of blanks only is no note.
         const QString upp = dm.MbanUpp->asString();
         dm.MbanUppAv->setAsString(upp.trimmed().isEmpty() ? QString() : QStringLiteral("AV:") + upp);
-    };
-    dm.Pmdf.onCalcFields = [&dm](db::Dataset &) {
+    });
+    dm.Pmdf.onCalcFields.add([&dm](db::Dataset &) {
         dm.PmdfD1c->setAsString(dm.PmdfIhn->asBoolean() ? QStringLiteral("IHNED") : db::dateText(dm.PmdfD1->asDate()));
         dm.PmdfD3c->setAsString(dm.PmdfVsd->asBoolean() ? QString() : db::dateText(dm.PmdfD3->asDate()));
-    };
-    dm.MkdQr.onCalcFields = [](db::Dataset &q) {
+    });
+    dm.MkdQr.onCalcFields.add([](db::Dataset &q) {
         const double ca = q.fieldByName(QStringLiteral("Ca")).asFloat();
         const double ca1 = q.fieldByName(QStringLiteral("Ca1")).asFloat();
         q.fieldByName(QStringLiteral("Ca2")).setAsFloat(ca - ca1);
         q.fieldByName(QStringLiteral("Ca3")).setAsFloat(ca1 - ca);
-    };
-    dm.PbzQr.onCalcFields = [](db::Dataset &q) {
+    });
+    dm.PbzQr.onCalcFields.add([](db::Dataset &q) {
         q.fieldByName(QStringLiteral("D1c"))
             .setAsString(q.fieldByName(QStringLiteral("Ihn")).asBoolean() ? QStringLiteral("IHNED")
                                                                           : db::dateText(q.fieldByName(QStringLiteral("D1")).asDate()));
-    };
+    });
 }
 
 void installStatusUpkeep(TDM1 &dm)
@@ -337,13 +313,13 @@ void installStatusUpkeep(TDM1 &dm)
     auto recount = [](db::Dataset &) {
         if (ps().isOpen(WindowId::Split) && ps().printRunRecount) ps().printRunRecount();
     };
-    chainAfter(dm.Mbz.afterPost, recount);
-    chainAfter(dm.Mbz.afterDelete, recount);
+    dm.Mbz.afterPost.add(recount);
+    dm.Mbz.afterDelete.add(recount);
     auto pmdfCount = [](db::Dataset &t) {
         if (ps().isOpen(WindowId::PrintCentre) && ps().printCentreOrderCount) ps().printCentreOrderCount(t.recordCount());
     };
-    chainAfter(dm.Pmdf.afterPost, pmdfCount);
-    chainAfter(dm.Pmdf.afterDelete, pmdfCount);
+    dm.Pmdf.afterPost.add(pmdfCount);
+    dm.Pmdf.afterDelete.add(pmdfCount);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/db/table_check.h"
 #include "transfer/transferred_orders.h"
 
+#include <optional>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -128,18 +129,20 @@ private:
     db::Table m_table{QStringLiteral("Udrzba")};
 };
 
-// Status updates are off while an operation runs and on again afterwards.
+// Status updates are paused while an operation runs; afterwards the record counter is cleared.
 class StatusPause {
 public:
-    StatusPause() : m_was(data::program().statusUpdatesOn) { data::program().statusUpdatesOn = false; }
+    StatusPause() { m_hold.emplace(data::Switch::StatusUpdatesPaused, true); }
     ~StatusPause()
     {
-        data::program().statusUpdatesOn = m_was;
+        m_hold.reset();
         data::program().status(1, QString());
     }
+    StatusPause(const StatusPause &) = delete;
+    StatusPause &operator=(const StatusPause &) = delete;
 
 private:
-    bool m_was;
+    std::optional<data::ProgramState::Hold> m_hold;
 };
 
 void removeFolder(const QString &path)

@@ -451,21 +451,14 @@ namespace {
 class ImportSwitches {
 public:
     explicit ImportSwitches(QStringList *messages)
-        : m_ps(data::program()), m_status(m_ps.statusUpdatesOn), m_suppressed(m_ps.obligationNumberingSuppressed),
-          m_normalise(m_ps.normaliseObligationNumbers), m_info(m_ps.showInformation), m_error(m_ps.showError)
+        : m_ps(data::program()), m_info(m_ps.showInformation), m_error(m_ps.showError)
     {
-        m_ps.statusUpdatesOn = false;
-        m_ps.obligationNumberingSuppressed = true;
-        m_ps.normaliseObligationNumbers = true;
         // A refused record ends the import; its message goes into the report, not a box.
         m_ps.showInformation = [messages](const QString &t) { *messages << t; };
         m_ps.showError = [messages](const QString &t) { *messages << t; };
     }
     ~ImportSwitches()
     {
-        m_ps.statusUpdatesOn = m_status;
-        m_ps.obligationNumberingSuppressed = m_suppressed;
-        m_ps.normaliseObligationNumbers = m_normalise;
         m_ps.showInformation = m_info;
         m_ps.showError = m_error;
     }
@@ -474,7 +467,8 @@ public:
 
 private:
     data::ProgramState &m_ps;
-    bool m_status, m_suppressed, m_normalise;
+    data::ProgramState::Hold m_paused{data::Switch::StatusUpdatesPaused, true};
+    data::ProgramState::Hold m_numbering{data::Switch::ObligationNumberingSuppressed, true};
     std::function<void(const QString &)> m_info, m_error;
 };
 
@@ -639,11 +633,8 @@ DosImportResult importDosDataSet(const QString &dataRoot, const QString &name, c
         throw DosImportError(QStringLiteral("Ve složce %1 nejsou žádné soubory k převodu (%2).")
                                  .arg(QDir::toNativeSeparators(sourceFolder), dosFileNames().join(QStringLiteral(", "))));
 
-    // Opening the new data set here turns the status bar on; it stays as the caller had it.
-    struct StatusKept {
-        bool was = data::program().statusUpdatesOn;
-        ~StatusKept() { data::program().statusUpdatesOn = was; }
-    } statusKept;
+    // The status bar stays as the caller had it: paused, opening the new data set leaves it so.
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     data::DatasetRegistry registry(dataRoot);
     DosImportResult result;
     try {

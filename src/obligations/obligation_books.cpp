@@ -3,6 +3,7 @@
 #include "invoice_obligation.h"
 
 #include "data/data_module.h"
+#include "data/program_state.h"
 #include "data/open_dataset.h"
 #include "orders/payments.h"
 #include "platform/db/connection.h"
@@ -14,7 +15,7 @@ namespace obligations {
 
 void prepareNumbering(data::TDM1 &dm)
 {
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mtt.refresh();
     dm.Mtt.edit();
     dm.Mkd.setIndexName(QString());
@@ -37,7 +38,7 @@ void checkNextNumber(const data::TDM1 &dm, const QString &typed)
 
 void finishNumbering(data::TDM1 &dm)
 {
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     if (dm.Mtt.isEditing()) dm.Mtt.post();
     dm.Mtt.close();
     dm.Mtt.open();
@@ -48,7 +49,7 @@ PurgeResult purgeBooks(data::TDM1 &dm, const QDate &to)
 {
     if (!to.isValid()) throw db::DbError(db::ErrGeneral, QStringLiteral("Zadejte datum."));
     PurgeResult result;
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mkf.close();
     dm.Mkd.close();
     auto reopen = [&dm](bool undone) {

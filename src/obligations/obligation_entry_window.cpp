@@ -24,6 +24,7 @@
 #include "platform/ui/window_place.h"
 #include "platform/ui/window_tools.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -93,16 +94,6 @@ data::WindowId windowId(ObligationEntryForm::Kind kind)
     }
 }
 
-// Sets a flag while it exists.
-class FlagOn {
-public:
-    explicit FlagOn(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~FlagOn() { m_flag = m_was; }
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -516,21 +507,9 @@ void ObligationEntryForm::build()
     }
 }
 
-bool ObligationEntryForm::guarded(const std::function<void()> &change)
-{
-    try {
-        change();
-        return true;
-    } catch (const db::DbError &e) {
-        ui::Msg::error(e.message(), this);
-    } catch (const db::Abort &) {
-    }
-    return false;
-}
-
 bool ObligationEntryForm::reactionsOn() const
 {
-    return !m_programMove && !m_closing && data::program().defaultsInProgress && m_dm.Mkd.active();
+    return !m_programMove && !m_closing && data::program().defaultsInProgress() && m_dm.Mkd.active();
 }
 
 bool ObligationEntryForm::previewKey(QKeyEvent &e)
@@ -607,7 +586,7 @@ void ObligationEntryForm::takeInvoice(const Invoice &invoice, const QString &pat
 {
     if (!ui::storePendingEdits(this)) return;
     bool found = false;
-    if (!guarded([&]() { found = findInvoiceSupplier(m_dm, invoice) != SupplierMatch::None; })) return;
+    if (!ui::guarded(this, [&]() { found = findInvoiceSupplier(m_dm, invoice) != SupplierMatch::None; })) return;
     if (!found && !invoice.supplier.name.trimmed().isEmpty()) {
         const QString who = invoice.supplier.ico.isEmpty()
                                 ? QStringLiteral("„%1“").arg(invoice.supplier.name)
@@ -629,7 +608,7 @@ void ObligationEntryForm::fillInvoiceLine()
 {
     if (!m_invoice || m_invoiceLine >= m_invoice->lines.size()) return;
     orders::QrFilled filled;
-    const bool ok = guarded([&]() {
+    const bool ok = ui::guarded(this, [&]() {
         // Each line starts from the supplier again (the save moved the address book).
         if (m_invoiceSupplier) findInvoiceSupplier(m_dm, *m_invoice);
         filled = fillObligationFromInvoice(m_dm, *m_invoice, m_invoiceLine, m_invoiceSupplier);
@@ -655,7 +634,7 @@ void ObligationEntryForm::fillInvoiceLine()
     else if (m_dm.MkdCa->isNull()) next = DBEditCa;
     else if (m_dm.MkdDss->isNull()) next = DBEditDss;
     else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
-    FlagOn moving(m_programMove);
+    const QScopedValueRollback<bool> moving(m_programMove, true);
     next->setFocus(Qt::OtherFocusReason);
 }
 
@@ -705,7 +684,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     // What was typed stays (an own account, a contract) unless the code brings its own value.
     if (!ui::storePendingEdits(this)) return;
     orders::QrFilled filled;
-    if (!guarded([&]() { filled = fillObligationFromQr(m_dm, payment); })) return;
+    if (!ui::guarded(this, [&]() { filled = fillObligationFromQr(m_dm, payment); })) return;
     Nastaveni1();
     data::MkdR1(m_dm);
     if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
@@ -716,7 +695,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     else if (m_dm.MkdCa->isNull()) next = DBEditCa;
     else if (m_dm.MkdDss->isNull()) next = DBEditDss;
     else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
-    FlagOn moving(m_programMove);
+    const QScopedValueRollback<bool> moving(m_programMove, true);
     next->setFocus(Qt::OtherFocusReason);
 }
 
@@ -735,7 +714,7 @@ void ObligationEntryForm::dueDateLeft()
     if (!reactionsOn()) return;
     const QVariant now = m_dm.MkdDss->value();
     if (now == m_rememberedDss) return;
-    guarded([this]() { data::DoBankyMkd(m_dm); });
+    ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedDss = now;
 }
 
@@ -743,7 +722,7 @@ void ObligationEntryForm::daysLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdP->text() == m_rememberedP) return;
-    guarded([this]() { data::DoBankyMkd(m_dm); });
+    ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedP = m_dm.MkdP->text();
 }
 
@@ -751,7 +730,7 @@ void ObligationEntryForm::contractLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdCzak->text() == m_rememberedCzak) return;
-    guarded([this]() { contractNumberChanged(m_dm); });
+    ui::guarded(this, [this]() { contractNumberChanged(m_dm); });
     m_rememberedCzak = m_dm.MkdCzak->text();
     data::MkdR1(m_dm);
 }
@@ -768,20 +747,20 @@ void ObligationEntryForm::supplierLeft()
 void ObligationEntryForm::amountLeft()
 {
     if (m_kind == Kind::Paying || !reactionsOn() || !DBEditCaz || m_dm.Mkd.state() != db::DatasetState::Insert) return;
-    guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+    ui::guarded(this, [this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
 }
 
 void ObligationEntryForm::paymentDayLeft()
 {
     if (!reactionsOn()) return;
     if (m_dm.MkdSpl->text() != m_rememberedSpl) {
-        guarded([this]() { paymentDayChanged(m_dm); });
+        ui::guarded(this, [this]() { paymentDayChanged(m_dm); });
         if (m_dm.MkdSpl->isNull()) {
             QTimer::singleShot(0, this, [this]() {
                 if (isVisible() && reactionsOn() && m_dm.MkdSpl->isNull()) pickPeriodicSupplier();
             });
         }
-        guarded([this]() { KonecSpl(m_dm); });
+        ui::guarded(this, [this]() { KonecSpl(m_dm); });
         Nastaveni1();
         data::MkdR1(m_dm);
     } else if (m_dm.MkdSpl->isNull()) {
@@ -795,14 +774,14 @@ void ObligationEntryForm::pickSupplier()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditNa->reset();
-    if (m_kind == Kind::Periodic && !guarded([this]() {
+    if (m_kind == Kind::Periodic && !ui::guarded(this, [this]() {
             KonecSpl(m_dm);
             positionOnObligationSupplier(m_dm);
         }))
         return;
     if (!obligations::pickSupplier(m_dm, this)) return;
-    if (m_kind == Kind::DirectDebit) guarded([this]() { PrenosDodavateleInkaso(m_dm); });
-    else guarded([this]() { PrenosDodavatele1(m_dm, false); });
+    if (m_kind == Kind::DirectDebit) ui::guarded(this, [this]() { PrenosDodavateleInkaso(m_dm); });
+    else ui::guarded(this, [this]() { PrenosDodavatele1(m_dm, false); });
     Nastaveni1();
 }
 
@@ -810,13 +789,13 @@ void ObligationEntryForm::pickPeriodicSupplier()
 {
     if (!m_dm.Mkd.active() || !DBEditSpl) return;
     DBEditSpl->reset();
-    if (guarded([this]() {
+    if (ui::guarded(this, [this]() {
             periodicSuppliers(m_dm);
             positionOnObligationPaymentDay(m_dm);
         })) {
-        if (obligations::pickPeriodicSupplier(m_dm, this)) guarded([this]() { PrenosDodavatele1(m_dm, true); });
+        if (obligations::pickPeriodicSupplier(m_dm, this)) ui::guarded(this, [this]() { PrenosDodavatele1(m_dm, true); });
     }
-    guarded([this]() { KonecSpl(m_dm); });
+    ui::guarded(this, [this]() { KonecSpl(m_dm); });
     Nastaveni1();
 }
 
@@ -824,7 +803,7 @@ void ObligationEntryForm::pickContract()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditCzak->reset();
-    if (obligations::pickContract(m_dm, this)) guarded([this]() { PrenosZakazky(m_dm); });
+    if (obligations::pickContract(m_dm, this)) ui::guarded(this, [this]() { PrenosZakazky(m_dm); });
     m_rememberedCzak = m_dm.MkdCzak->text();
 }
 
@@ -832,7 +811,7 @@ void ObligationEntryForm::pickDueDate()
 {
     if (!m_dm.Mkd.active()) return;
     DBEditDss->reset();
-    if (ui::KDatum(m_dm.Mkd, *m_dm.MkdDss) && m_kind != Kind::DirectDebit) guarded([this]() { data::DoBankyMkd(m_dm); });
+    if (ui::KDatum(m_dm.Mkd, *m_dm.MkdDss) && m_kind != Kind::DirectDebit) ui::guarded(this, [this]() { data::DoBankyMkd(m_dm); });
     m_rememberedDss = m_dm.MkdDss->value();
 }
 
@@ -846,10 +825,10 @@ void ObligationEntryForm::showSaveMenu()
 
 void ObligationEntryForm::nextRecord()
 {
-    if (m_kind != Kind::Periodic) guarded([this]() { TabMkd1(m_dm); });
+    if (m_kind != Kind::Periodic) ui::guarded(this, [this]() { TabMkd1(m_dm); });
     if (!startNewRecord()) return;
     {
-        FlagOn moving(m_programMove);
+        const QScopedValueRollback<bool> moving(m_programMove, true);
         DBEditPcc->setFocus(Qt::OtherFocusReason);
     }
     Nastaveni1();
@@ -896,11 +875,11 @@ void ObligationEntryForm::saveRecord()
     // A new obligation whose amount came from the supplier pick and was never left in the
     // window would otherwise be stored with nothing to pay.
     if (DBEditCaz && m_dm.Mkd.state() == db::DatasetState::Insert && m_dm.MkdCaz->isNull())
-        guarded([this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
+        ui::guarded(this, [this]() { m_dm.MkdCaz->setValue(m_dm.MkdCa->value()); });
     const bool stored = m_dm.Mkd.isEditing();
     const bool isNew = m_dm.Mkd.state() == db::DatasetState::Insert;
     const qint64 pcc = m_dm.MkdPcc->isNull() ? 0 : m_dm.MkdPcc->asInteger();
-    if (stored && !guarded([this]() { m_dm.Mkd.post(); })) return;
+    if (stored && !ui::guarded(this, [this]() { m_dm.Mkd.post(); })) return;
     const bool fromFile = !m_document.isEmpty() || m_invoice;
     nextRecord();
     if (fromFile) afterInvoiceLine(stored ? pcc : 0);
@@ -912,7 +891,7 @@ void ObligationEntryForm::cancelRecord()
 {
     if (!m_dm.Mkd.active()) return;
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
-    guarded([this]() { m_dm.Mkd.cancel(); });
+    ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
     const bool fromFile = !m_document.isEmpty() || m_invoice;
     nextRecord();
     if (fromFile) afterInvoiceLine(0);
@@ -925,11 +904,11 @@ void ObligationEntryForm::showEvent(QShowEvent *e)
     m_shown = true;
     if (m_kind == Kind::Paying) return;
     if (m_dm.Mkd.active()) {
-        if (m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
+        if (m_dm.Mkd.isEditing()) ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
         if (!startNewRecord()) return;
     }
     {
-        FlagOn moving(m_programMove);
+        const QScopedValueRollback<bool> moving(m_programMove, true);
         DBEditPcc->setFocus(Qt::OtherFocusReason);
     }
     Nastaveni1();
@@ -943,11 +922,11 @@ void ObligationEntryForm::done(int result)
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
     if (m_kind == Kind::Periodic) {
         // The appended obligation is dropped here too, not left half-entered in the table.
-        orders::CountersSuspended suspended;
-        if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) guarded([this]() { m_dm.Mkd.cancel(); });
-        guarded([this]() { KonecSpl(m_dm); });
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
+        if (m_dm.Mkd.active() && m_dm.Mkd.isEditing()) ui::guarded(this, [this]() { m_dm.Mkd.cancel(); });
+        ui::guarded(this, [this]() { KonecSpl(m_dm); });
     } else {
-        guarded([this]() { TabMkd1(m_dm); });
+        ui::guarded(this, [this]() { TabMkd1(m_dm); });
     }
     if (data::StatusSink *sink = data::program().statusSink()) {
         sink->setPanelText(1, QString());

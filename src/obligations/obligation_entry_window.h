@@ -147,7 +147,6 @@ protected:
 
     // The window's own keys, before its controls see them; true when handled.
     virtual bool previewKey(QKeyEvent &e);
-    bool guarded(const std::function<void()> &change);
 
     data::TDM1 &m_dm;
     Kind m_kind;

@@ -145,7 +145,7 @@ void selectObligations(data::TDM1 &dm, int item)
     runStatement(dm, QStringLiteral("Update Mkd set Neh = \"N\""));
     if (item > 0) runStatement(dm, QStringLiteral("Update Mkd set Neh = \"A\" where ") + QString::fromLatin1(kConditions[item]));
     {
-        orders::CountersSuspended suspended;
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
         mkd.close();
         mkd.open();
         mkd.refresh();
@@ -164,7 +164,7 @@ void selectObligations(data::TDM1 &dm, int item)
 void closePayingObligations(data::TDM1 &dm)
 {
     {
-        orders::CountersSuspended suspended;
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
         try {
             dm.Mkd.setIndexName(QString());
         } catch (const db::DbError &) {

@@ -53,7 +53,7 @@ void writeIni(const QString &key, int value)
     f.save();
 }
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 using Hourglass = ui::HourglassCursor;
 
@@ -164,12 +164,12 @@ bool TEkd2uForm::event(QEvent *e)
 void TEkd2uForm::Podle1()
 {
     const int order = storedPaymentOrder();
-    guarded([this, order]() { setPaymentOrder(m_dm, order); });
+    ui::guarded(this, [this, order]() { setPaymentOrder(m_dm, order); });
     setWindowTitle(paymentOrderCaption(order));
     if (storedSetDatePaid()) DBEditDp->setFocus(Qt::OtherFocusReason);
     if (m_goToFirst) {
         m_goToFirst = false;
-        guarded([this]() { m_dm.Mkd.first(); });
+        ui::guarded(this, [this]() { m_dm.Mkd.first(); });
     }
     Nastaveni1();
 }
@@ -181,7 +181,7 @@ void TEkd2uForm::runSelection()
     {
         Hourglass hourglass;
         if (!ui::storePendingEdits(this)) return;
-        guarded([this, item]() { selectObligations(m_dm, item); });
+        ui::guarded(this, [this, item]() { selectObligations(m_dm, item); });
     }
     DBEditDp->setFocus(Qt::OtherFocusReason);
     Nastaveni1();
@@ -204,7 +204,7 @@ void TEkd2uForm::done(int result)
         return;
     m_closing = true;
     for (ui::TDBEditz *e : findChildren<ui::TDBEditz *>()) e->reset();
-    guarded([this]() { closePayingObligations(m_dm); });
+    ui::guarded(this, [this]() { closePayingObligations(m_dm); });
     // Cleared once the book is back in its order (which would show the counter again).
     if (data::StatusSink *sink = data::program().statusSink()) {
         sink->setPanelText(1, QString());

@@ -24,11 +24,4 @@ void settleCurrent(data::TDM1 &dm, const QVariant &paidOn, std::optional<qint64>
     dm.Mkd.post();
 }
 
-SettlementScope::SettlementScope() : m_was(data::program().normaliseObligationNumbers)
-{
-    data::program().normaliseObligationNumbers = false;
-}
-
-SettlementScope::~SettlementScope() { data::program().normaliseObligationNumbers = m_was; }
-
 } // namespace obligations

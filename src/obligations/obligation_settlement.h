@@ -29,21 +29,11 @@ struct Settled {
 Settled settle(qint64 amount, qint64 paidSoFar, std::optional<qint64> paidNow, WholePayment whole = WholePayment::Replaces);
 
 // Writes a settlement into the current row of Mkd: Dp = paidOn when a payment is made, Ca1 and
-// Caz; posts the row. Used under a SettlementScope.
+// Caz; posts the row. Used while data::Switch::ObligationNumbersAsTyped is held (the before-post
+// rule of Mkd then leaves the obligation's whole-number fields as they are; amounts are still
+// rounded).
 void settleCurrent(data::TDM1 &dm, const QVariant &paidOn, std::optional<qint64> paidNow,
                    WholePayment whole = WholePayment::Replaces);
 
-// While it lives, the before-post rule of Mkd does not rewrite the obligation's whole-number
-// fields (the amounts are still rounded).
-class SettlementScope {
-public:
-    SettlementScope();
-    ~SettlementScope();
-    SettlementScope(const SettlementScope &) = delete;
-    SettlementScope &operator=(const SettlementScope &) = delete;
-
-private:
-    bool m_was;
-};
 
 } // namespace obligations

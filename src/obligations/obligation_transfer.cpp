@@ -126,15 +126,8 @@ QString leftOutText(const QStringList &leftOut)
 TransferResult moveObligationsIntoOrders(data::TDM1 &dm)
 {
     TransferResult result;
-    orders::CountersSuspended suspended;
-    data::ProgramState &ps = data::program();
-    const bool normalise = ps.normaliseObligationNumbers;
-    ps.normaliseObligationNumbers = false;
-    struct Restore {
-        data::ProgramState &ps;
-        bool normalise;
-        ~Restore() { ps.normaliseObligationNumbers = normalise; }
-    } restore{ps, normalise};
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
+    const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
 
     if (dm.Mkd.isEditing()) dm.Mkd.post();
     if (dm.Mbz.isEditing()) dm.Mbz.post();

@@ -35,7 +35,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Adresář dodavatelů");
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 using ui::guarded;
 
@@ -276,7 +276,7 @@ TEazForm::TEazForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     v.account = QStringLiteral("Cui");
     v.days = QStringLiteral("P");
     v.list = [this](QWidget *parent) { return orders::pickOwnAccount(m_dm, parent); };
-    v.waitForDefaults = []() { return data::program().defaultsInProgress; };
+    v.waitForDefaults = []() { return data::program().defaultsInProgress(); };
     v.afterCopy = [this]() {
         data::tableCount(m_dm.Maz) = m_dm.Maz.recordCount();
         data::Zaznam(m_dm.Maz, data::tableCount(m_dm.Maz));

@@ -28,7 +28,7 @@ namespace {
 int g_picksOpen = 0;
 int g_periodicOpen = 0;
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 using ui::guarded;
 

@@ -3,6 +3,7 @@
 #include "orders/payments.h"
 
 #include "data/data_module.h"
+#include "data/program_state.h"
 #include "data/table_rules.h"
 #include "platform/db/errors.h"
 
@@ -52,7 +53,7 @@ void KonecSpl(data::TDM1 &dm)
 
 void periodicSuppliers(data::TDM1 &dm)
 {
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Maz.setIndexName(QStringLiteral("Spl"));
     dm.Maz.cancelRange();
     dm.Maz.setRange({1}, {99});
@@ -132,7 +133,7 @@ bool paymentDayChanged(data::TDM1 &dm)
 
 void TabMkd1(data::TDM1 &dm)
 {
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     for (db::Table *t : {&dm.Mkd, &dm.Mbzp, &dm.Mzak, &dm.Maz}) reopen(*t);
 }
 
@@ -144,7 +145,7 @@ void UvodniNastaveni(data::TDM1 &dm)
 
 void reopenAfterAddressBook(data::TDM1 &dm, bool keepSuppliers)
 {
-    orders::CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mbzp.close();
     dm.Mbzp.open();
     if (keepSuppliers) return;
@@ -161,7 +162,7 @@ void reopenAfterAddressBook(data::TDM1 &dm, bool keepSuppliers)
 void closeContracts(data::TDM1 &dm)
 {
     {
-        orders::CountersSuspended suspended;
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
         const bool hadRow = dm.Mzak.active() && !dm.Mzak.isEmpty();
         const QVariant number = hadRow ? dm.MzakCzak->value() : QVariant();
         reopen(dm.Mzak);

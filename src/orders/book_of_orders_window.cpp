@@ -36,7 +36,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kniha příkazů");
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 } // namespace
 
@@ -190,15 +190,15 @@ void TEkfForm::done(int result)
     m_closing = true;
     data::ProgramState &ps = data::program();
     ps.status(1, QString());
-    const bool statusWas = ps.statusUpdatesOn;
-    ps.statusUpdatesOn = false;
-    try {
-        m_dm.Mkf.close();
-        m_dm.Mkf.open();
-    } catch (const db::DbError &e) {
-        ui::Msg::error(e.message(), this);
+    {
+        const auto paused = ps.hold(data::Switch::StatusUpdatesPaused);
+        try {
+            m_dm.Mkf.close();
+            m_dm.Mkf.open();
+        } catch (const db::DbError &e) {
+            ui::Msg::error(e.message(), this);
+        }
     }
-    ps.statusUpdatesOn = statusWas;
     QDialog::done(result);
     m_closing = false;
 }

@@ -3,6 +3,7 @@
 #include "payments.h"
 
 #include "data/data_module.h"
+#include "data/program_state.h"
 #include "data/table_rules.h"
 
 namespace orders {
@@ -25,7 +26,7 @@ bool findNearestAccount(db::Table &accounts, const QString &typed)
 void reopenOwnAccounts(data::TDM1 &dm)
 {
     {
-        CountersSuspended suspended;
+        const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
         const bool hadRow = dm.Mbzp.active() && !dm.Mbzp.isEmpty();
         const QVariant pc = hadRow ? dm.MbzpPc->value() : QVariant();
         dm.Mbzp.close();

@@ -33,7 +33,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Údaje pro platby z účtu");
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 void clearPanels(std::initializer_list<int> panels)
 {

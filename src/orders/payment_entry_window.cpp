@@ -238,7 +238,7 @@ void PaymentEntryForm::build()
     DBCheckBoxPre->setFocusPolicy(Qt::ClickFocus);
     DBCheckBoxPre->setGeometry(x, 3, 327 - x - 2, 24);
     connect(DBCheckBoxPre, &ui::TDBCheckBoxz::exited, this, [this]() {
-        if (m_dm.Modf.active() && m_dm.Modf.isEditing()) guarded([this]() { m_dm.Modf.post(); });
+        if (m_dm.Modf.active() && m_dm.Modf.isEditing()) ui::guarded(this, [this]() { m_dm.Modf.post(); });
     });
     TiskButton = new QPushButton(QStringLiteral("&Tisk"), bottom);
     TiskButton->setObjectName(QStringLiteral("TiskButton"));
@@ -285,7 +285,7 @@ void PaymentEntryForm::build()
     v.account = QStringLiteral("Cui");
     v.days = QStringLiteral("P");
     v.list = [this](QWidget *parent) { return pickOwnAccount(m_dm, parent); };
-    v.waitForDefaults = []() { return data::program().defaultsInProgress; };
+    v.waitForDefaults = []() { return data::program().defaultsInProgress(); };
     if (payments) {
         v.openWhenEmpty = [this]() { return !m_dm.Mbz.isEmpty() || m_dm.Mbz.isEditing(); };
         v.afterCopy = [this]() {
@@ -369,18 +369,6 @@ bool PaymentEntryForm::recomputeOnDueDate() const
     return m_kind == Kind::Periodic || !(m_dm.Modf.active() && m_dm.ModfDd->asBoolean());
 }
 
-bool PaymentEntryForm::guarded(const std::function<void()> &change)
-{
-    try {
-        change();
-        return true;
-    } catch (const db::DbError &e) {
-        ui::Msg::error(e.message(), this);
-    } catch (const db::Abort &) {
-    }
-    return false;
-}
-
 void PaymentEntryForm::showCounter()
 {
     if (!m_dm.Mbz.active()) return;
@@ -399,19 +387,19 @@ void PaymentEntryForm::rememberValues()
 
 void PaymentEntryForm::dueDateLeft()
 {
-    if (!m_dm.Mbz.active() || !data::program().defaultsInProgress) return;
+    if (!m_dm.Mbz.active() || !data::program().defaultsInProgress()) return;
     const QVariant now = m_dm.MbzD1->value();
     if (now == m_rememberedD1) return;
-    if (recomputeOnDueDate()) guarded([this]() { data::DoBankyMbz(m_dm); });
+    if (recomputeOnDueDate()) ui::guarded(this, [this]() { data::DoBankyMbz(m_dm); });
     m_rememberedD1 = now;
 }
 
 void PaymentEntryForm::daysLeft()
 {
-    if (!m_dm.Mbz.active() || !data::program().defaultsInProgress) return;
+    if (!m_dm.Mbz.active() || !data::program().defaultsInProgress()) return;
     const QString now = m_dm.MbzP2->text();
     if (now == m_rememberedP) return;
-    guarded([this]() { data::DoBankyMbz(m_dm); });
+    ui::guarded(this, [this]() { data::DoBankyMbz(m_dm); });
     m_rememberedP = m_dm.MbzP2->text();
 }
 
@@ -419,7 +407,7 @@ void PaymentEntryForm::pickDueDate()
 {
     if (!rowsShown() || !m_dm.Mbz.active()) return;
     DBEditD1->reset();
-    if (ui::KDatum(m_dm.Mbz, *m_dm.MbzD1) && recomputeOnDueDate()) guarded([this]() { data::DoBankyMbz(m_dm); });
+    if (ui::KDatum(m_dm.Mbz, *m_dm.MbzD1) && recomputeOnDueDate()) ui::guarded(this, [this]() { data::DoBankyMbz(m_dm); });
     m_rememberedD1 = m_dm.MbzD1->value();
 }
 

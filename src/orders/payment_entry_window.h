@@ -112,8 +112,7 @@ protected:
     virtual bool windowKey(QKeyEvent &e);
     // F3.
     virtual void search() = 0;
-    // Runs a change; a refusal is shown and gives false.
-    bool guarded(const std::function<void()> &change);
+
     // The record counter of Mbz in the status bar.
     void showCounter();
 

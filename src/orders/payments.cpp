@@ -30,9 +30,6 @@ private:
 
 } // namespace
 
-CountersSuspended::CountersSuspended() : m_was(data::program().statusUpdatesOn) { data::program().statusUpdatesOn = false; }
-CountersSuspended::~CountersSuspended() { data::program().statusUpdatesOn = m_was; }
-
 PaymentReturn &paymentReturn()
 {
     static PaymentReturn r;
@@ -150,7 +147,7 @@ void rememberPayment(data::TDM1 &dm, bool accepted)
 
 void reopenPayments(data::TDM1 &dm)
 {
-    CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mbz.setIndexName(QStringLiteral("Na"));
     dm.Mbz.close();
     dm.Mbz.open();
@@ -160,7 +157,7 @@ void reopenPayments(data::TDM1 &dm)
 
 void openPeriodicRange(data::TDM1 &dm)
 {
-    CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mbz.setIndexName(QStringLiteral("Ospl"));
     dm.Mbz.cancelRange();
     dm.Mbz.setRange({QStringLiteral("T"), -99}, {QStringLiteral("T"), 99});
@@ -168,7 +165,7 @@ void openPeriodicRange(data::TDM1 &dm)
 
 void closePeriodicTables(data::TDM1 &dm)
 {
-    CountersSuspended suspended;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     dm.Mbz.cancelRange();
     dm.Mbz.setIndexName(QStringLiteral("Na"));
     dm.Mbz.close();

@@ -13,18 +13,6 @@ class TDM1;
 
 namespace orders {
 
-// Suspends the status-bar record counters while it exists (bulk re-opening and re-indexing).
-class CountersSuspended {
-public:
-    CountersSuspended();
-    ~CountersSuspended();
-    CountersSuspended(const CountersSuspended &) = delete;
-    CountersSuspended &operator=(const CountersSuspended &) = delete;
-
-private:
-    bool m_was;
-};
-
 // Where the payment window starts: the payment remembered when it last closed with "&Tisk"
 // (0: none) and the request to start on the first row.
 struct PaymentReturn {

@@ -135,7 +135,7 @@ void TEbz2Form::takeQrPayment(const QrPayment &payment)
     // A payment being edited is stored first, as a duplicate does.
     if (!settleFocusedEdit() || !ui::storePendingEdits(this)) return;
     QrFilled filled;
-    if (!guarded([&]() { filled = fillPaymentFromQr(m_dm, payment); })) return;
+    if (!ui::guarded(this, [&]() { filled = fillPaymentFromQr(m_dm, payment); })) return;
     rememberValues();
     if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
     showCounter();
@@ -152,20 +152,20 @@ void TEbz2Form::duplicate()
 {
     if (!ui::Msg::confirm(QStringLiteral("Duplikovat tento záznam ?"), this)) return;
     if (!settleFocusedEdit() || !ui::storePendingEdits(this)) return;
-    guarded([this]() { Duplikace(m_dm); });
+    ui::guarded(this, [this]() { Duplikace(m_dm); });
     rememberValues();
 }
 
 void TEbz2Form::chooseDates()
 {
     if (!settleFocusedEdit()) return;
-    if (chooseRunDates(m_dm, this)) guarded([this]() { takeChosenDates(m_dm); });
+    if (chooseRunDates(m_dm, this)) ui::guarded(this, [this]() { takeChosenDates(m_dm); });
     rememberValues();
 }
 
 void TEbz2Form::applySearchOrder(int order)
 {
-    guarded([this, order]() { setPaymentOrder(m_dm, order); });
+    ui::guarded(this, [this, order]() { setPaymentOrder(m_dm, order); });
     setWindowTitle(paymentsTitle(order));
 }
 
@@ -190,9 +190,9 @@ void TEbz2Form::showEvent(QShowEvent *e)
     const bool returning = !back.firstRowRequest && m_dm.Mbz.active() && !m_dm.Mbz.isEmpty();
     const qint64 row = returning ? m_dm.Mbz.rowId() : 0;
     applySearchOrder(storedSearchOrder());
-    if (returning) guarded([this, row]() { m_dm.Mbz.gotoRowId(row); });
+    if (returning) ui::guarded(this, [this, row]() { m_dm.Mbz.gotoRowId(row); });
     if (back.firstRowRequest) {
-        guarded([this]() { m_dm.Mbz.first(); });
+        ui::guarded(this, [this]() { m_dm.Mbz.first(); });
         back.firstRowRequest = false;
     }
     rememberValues();
@@ -201,10 +201,10 @@ void TEbz2Form::showEvent(QShowEvent *e)
 void TEbz2Form::closing(bool accepted)
 {
     data::program().status(1, QString());
-    if (m_dm.Modf.active() && m_dm.Modf.isEditing()) guarded([this]() { m_dm.Modf.post(); });
-    guarded([this, accepted]() { carryIntoPrintRun(m_dm, accepted); });
+    if (m_dm.Modf.active() && m_dm.Modf.isEditing()) ui::guarded(this, [this]() { m_dm.Modf.post(); });
+    ui::guarded(this, [this, accepted]() { carryIntoPrintRun(m_dm, accepted); });
     rememberPayment(m_dm, accepted);
-    guarded([this]() { reopenPayments(m_dm); });
+    ui::guarded(this, [this]() { reopenPayments(m_dm); });
 }
 
 // --- TFind2Form ------------------------------------------------------------------------------

@@ -51,10 +51,10 @@ void TEbz2splForm::showEvent(QShowEvent *e)
 
 void TEbz2splForm::closing(bool accepted)
 {
-    if (m_dm.Modf.active() && m_dm.Modf.isEditing()) guarded([this]() { m_dm.Modf.post(); });
-    guarded([this, accepted]() { carryIntoPrintRun(m_dm, accepted); });
+    if (m_dm.Modf.active() && m_dm.Modf.isEditing()) ui::guarded(this, [this]() { m_dm.Modf.post(); });
+    ui::guarded(this, [this, accepted]() { carryIntoPrintRun(m_dm, accepted); });
     rememberPayment(m_dm, accepted);
-    guarded([this]() { closePeriodicTables(m_dm); });
+    ui::guarded(this, [this]() { closePeriodicTables(m_dm); });
 }
 
 // --- TFind4Form ------------------------------------------------------------------------------

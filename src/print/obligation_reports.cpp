@@ -3,6 +3,7 @@
 
 #include "data/data_module.h"
 #include "layout_rows.h"
+#include "report_catalogue.h"
 #include "report_preparation.h"
 
 #include "platform/report/report_csv.h"
@@ -20,32 +21,6 @@ namespace {
 const char *const kDashes = "-------------------------------------------------------------------------";
 const char *const kDots = ".........................................................................";
 const char *const kEquals = "=========================================================================";
-
-struct NodeInfo {
-    const char *caption;
-    bool root;
-};
-const NodeInfo kNodes[] = {
-    {"Kniha závazků", true},
-    {"Úvodní strana knihy závazků", false},
-    {"Kniha závazků podle datumu", false},
-    {"Kniha závazků podle pořadového čísla", false},
-    {"Závazky", true},
-    {"Závazky celkem", false},
-    {"Neuhrazené závazky", false},
-    {"Částečně uhrazené závazky", false},
-    {"Přeplacené závazky", false},
-    {"Závazky - podle dodavatele", true},
-    {"Závazky celkem", false},
-    {"Neuhrazené závazky", false},
-    {"Částečně uhrazené závazky", false},
-    {"Přeplacené závazky", false},
-    {"Další tisky", true},
-    {"Zakázky celkem", false},
-    {"Neuhrazené zakázky", false},
-    {"Částečně uhrazené zakázky", false},
-    {"Seznam dodavatelů", false},
-};
 
 // The title band shared by the lists: the letter-spaced title in a double box, the period
 // "od … do …" under it and, for the reports by supplier, the supplier.
@@ -72,17 +47,6 @@ report::Alignment alignmentOf(char a)
 }
 
 } // namespace
-
-int obligationNodeCount() { return int(std::size(kNodes)); }
-
-QString obligationNodeCaption(int node)
-{
-    return node >= 0 && node < obligationNodeCount() ? QString::fromUtf8(kNodes[node].caption) : QString();
-}
-
-bool isObligationRoot(int node) { return node >= 0 && node < obligationNodeCount() && kNodes[node].root; }
-
-bool isObligationReportNode(int node) { return node >= 0 && node < obligationNodeCount() && !kNodes[node].root; }
 
 // --- layouts ---------------------------------------------------------------------------------
 
@@ -312,86 +276,43 @@ TRkdpReport::TRkdpReport()
     fixListColumns(*this);
 }
 
-std::unique_ptr<report::ReportLayout> obligationLayout(int node)
+std::unique_ptr<report::ReportLayout> obligationList(const char *title, const char *letterSpaced, const char *caption,
+                                                     const char *field, bool skipZeroCa)
 {
-    using C = ObligationList::Column;
     // The amount column takes the widest amount (13 characters) from 576; the supplier or the
     // note before it is clipped one character earlier.
-    const std::vector<C> base = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"přijetí", "Do1", 108, 90}, {"č. faktury", "Vs", 207, 108},
-                                 {"dodavatel", "Na", 324, 243}};
-    auto list = [&base](const char *t, const char *ls, const char *caption, const char *field, bool skipZero = false) {
-        ObligationList::Contents s;
-        s.reportTitle = t;
-        s.letterSpaced = ls;
-        s.columns = base;
-        s.columns.push_back({caption, field, 585, 108, 'R'});
-        s.sumField = field;
-        s.sumX = 585;
-        s.sumW = 108;
-        s.skipZeroCa = skipZero;
-        return std::make_unique<ObligationList>(s);
-    };
-    auto bySupplier = [](const char *t, const char *ls, const char *caption, const char *field) {
-        ObligationList::Contents s;
-        s.reportTitle = t;
-        s.letterSpaced = ls;
-        s.supplier = true;
-        s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"datum přijetí", "Do1", 108, 117}, {"poznámka", "Poz", 243, 324},
-                     {caption, field, 585, 108, 'R'}};
-        s.sumField = field;
-        s.sumX = 585;
-        s.sumW = 108;
-        return std::make_unique<ObligationList>(s);
-    };
-    switch (node) {
-    case 1: return std::make_unique<TRusReport>();
-    case 2:
-    case 3: return std::make_unique<TRkdReport>();
-    case 5: return list("Závazky celkem", "Z Á V A Z K Y   C E L K E M", "částka", "Ca");
-    case 6: return list("Neuhrazené závazky", "N E U H R A Z E N É   Z Á V A Z K Y", "částka", "Ca", true);
-    case 7: return list("Částečně uhrazené závazky", "Č Á S T E Č N Ě   U H R A Z E N É   Z Á V A Z K Y", "zbývá zaplatit", "Ca2");
-    case 8: return list("Přeplacené závazky", "P Ř E P L A C E N É   Z Á V A Z K Y", "přeplaceno", "Ca3");
-    case 10: return bySupplier("Závazky celkem - podle dodavatele", "Z Á V A Z K Y   C E L K E M", "částka", "Ca");
-    case 11: return bySupplier("Neuhrazené závazky - podle dodavatele", "N E U H R A Z E N É   Z Á V A Z K Y", "částka", "Ca");
-    case 12:
-        return bySupplier("Částečně uhrazené závazky - podle dodavatele", "Č Á S T E Č N Ě   U H R A Z E N É   Z Á V A Z K Y",
-                          "zbývá zaplatit", "Ca2");
-    case 13:
-        return bySupplier("Přeplacené závazky - podle dodavatele", "P Ř E P L A C E N É   Z Á V A Z K Y", "přeplaceno", "Ca3");
-    case 15: return std::make_unique<ContractList>("Zakázky celkem", "Z A K Á Z K Y   C E L K E M", "částka", "Ca");
-    case 16: return std::make_unique<ContractList>("Neuhrazené zakázky", "N E U H R A Z E N É   Z A K Á Z K Y", "částka", "Ca");
-    case 17:
-        return std::make_unique<ContractList>("Částečně uhrazené zakázky", "Č Á S T E Č N Ě   U H R A Z E N É   Z A K Á Z K Y",
-                                              "zbývá zaplatit", "Ca2");
-    case 18: return std::make_unique<TRazReport>();
-    default: return nullptr;
-    }
+    ObligationList::Contents s;
+    s.reportTitle = title;
+    s.letterSpaced = letterSpaced;
+    s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"přijetí", "Do1", 108, 90}, {"č. faktury", "Vs", 207, 108},
+                 {"dodavatel", "Na", 324, 243}};
+    s.columns.push_back({caption, field, 585, 108, 'R'});
+    s.sumField = field;
+    s.sumX = 585;
+    s.sumW = 108;
+    s.skipZeroCa = skipZeroCa;
+    return std::make_unique<ObligationList>(s);
 }
 
-QString obligationStatement(int node)
+std::unique_ptr<report::ReportLayout> supplierObligationList(const char *title, const char *letterSpaced, const char *caption,
+                                                             const char *field)
 {
-    const QString period = QStringLiteral("Select * From Mkd where Do1 >= :od and Do1 <= :do");
-    const QString partly = QStringLiteral(" and Ca1 < Ca and Ca1 > 0");
-    const QString supplier = QStringLiteral(" and Na = :na");
-    const QString byNumber = QStringLiteral(" order by Pcc");
-    const QString byContract = QStringLiteral(" order by Czak, Pcc");
-    switch (node) {
-    case 2:
-    case 5: return period + byNumber;
-    case 3: return QStringLiteral("Select * From Mkd where Pcc >= :c1 and Pcc <= :c2") + byNumber;
-    case 6: return period + QStringLiteral(" and Ca1 = 0") + byNumber;
-    case 7: return period + partly + byNumber;
-    case 8: return period + QStringLiteral(" and Ca1 > Ca") + byNumber;
-    case 10: return period + supplier + byNumber;
-    case 11: return period + supplier + QStringLiteral(" and Ca1 = 0") + byNumber;
-    case 12: return period + partly + supplier + byNumber;
-    case 13: return period + QStringLiteral(" and Ca1 > Ca") + supplier + byNumber;
-    case 15: return period + QStringLiteral(" and Czak > 0") + byContract;
-    case 16: return period + QStringLiteral(" and Czak > 0 and Ca1 = 0") + byContract;
-    case 17: return period + QStringLiteral(" and Czak > 0") + partly + byContract;
-    case 18: return QStringLiteral("Select * From Maz order by Na");
-    default: return {};
-    }
+    ObligationList::Contents s;
+    s.reportTitle = title;
+    s.letterSpaced = letterSpaced;
+    s.supplier = true;
+    s.columns = {{"poř.č.", "Pcc", 36, 54, 'R'}, {"datum přijetí", "Do1", 108, 117}, {"poznámka", "Poz", 243, 324},
+                 {caption, field, 585, 108, 'R'}};
+    s.sumField = field;
+    s.sumX = 585;
+    s.sumW = 108;
+    return std::make_unique<ObligationList>(s);
+}
+
+std::unique_ptr<report::ReportLayout> contractList(const char *title, const char *letterSpaced, const char *caption,
+                                                   const char *field)
+{
+    return std::make_unique<ContractList>(title, letterSpaced, caption, field);
 }
 
 // --- preparation -----------------------------------------------------------------------------
@@ -399,12 +320,13 @@ QString obligationStatement(int node)
 PrintOutput printObligationNode(data::TDM1 &dm, int node, const PrintOptions &options,
                                        const report::PageGeometry &geometry)
 {
-    if (!isObligationReportNode(node)) throw std::invalid_argument("not an obligation report node");
+    const ReportEntry *entry = findReport(ReportPage::Obligations, node);
+    if (!entry || !entry->prints()) throw std::invalid_argument("not an obligation report node");
     DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
-    std::unique_ptr<report::ReportLayout> layout = obligationLayout(node);
+    std::unique_ptr<report::ReportLayout> layout = entry->layout();
     if (options.ceFonts) layout->convertFontsToCE();
     if (auto *book = dynamic_cast<TRkdReport *>(layout.get())) book->QRSysData1->visible = dm.MttStrc->asBoolean();
-    if (node == 1) {
+    if (entry->kind == ReportKind::TitlePage) {
         // The title page prints the settings record only.
         PrintOutput out;
         const int copies = std::max<qint64>(1, dm.MttKop->asInteger());
@@ -418,12 +340,11 @@ PrintOutput printObligationNode(data::TDM1 &dm, int node, const PrintOptions &op
         out.document = report::runReport(*layout, &rows, geometry);
         return out;
     }
-    if (node == 3) {
-        // The number range must be two numbers; otherwise the report does not appear.
-        if (dm.MttPcc1->isNull() || dm.MttPcc2->isNull()) return {};
-    }
-    db::Query &query = node == 18 ? static_cast<db::Query &>(dm.MazQr) : dm.MkdQr;
-    return printListReport(dm, *layout, query, obligationStatement(node), options, geometry);
+    const QString statement = QString::fromUtf8(entry->statement);
+    // A number range must be two numbers; otherwise the report does not appear.
+    if (statement.contains(QLatin1String(":c1")) && (dm.MttPcc1->isNull() || dm.MttPcc2->isNull())) return {};
+    db::Query &query = entry->query == ReportQuery::MazQr ? static_cast<db::Query &>(dm.MazQr) : dm.MkdQr;
+    return printListReport(dm, *layout, query, statement, options, geometry);
 }
 
 PrintOutput printObligationBook(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)

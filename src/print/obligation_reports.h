@@ -1,7 +1,7 @@
 #pragma once
 
-// The reports of the book of obligations: the layouts of the print centre's "Závazky" page,
-// the query behind each node of its tree, the quick preview of the whole book and the overview
+// The reports of the book of obligations: the layouts of the print centre's "Závazky" page
+// (what each node of its tree prints is in the report catalogue), the quick preview of the whole book and the overview
 // of periodic suppliers.
 
 #include "platform/report/report_layout.h"
@@ -15,12 +15,6 @@ class TDM1;
 }
 
 namespace print {
-
-// The tree of the "Závazky" page, by absolute position: 0, 4, 9 and 14 are headings.
-int obligationNodeCount();
-QString obligationNodeCaption(int node);
-bool isObligationRoot(int node);
-bool isObligationReportNode(int node);
 
 // Title page of the book of obligations.
 class TRusReport : public report::ReportLayout {
@@ -80,13 +74,16 @@ public:
     TRkdpReport();
 };
 
-// The layout of a report node (nullptr for a heading).
-std::unique_ptr<report::ReportLayout> obligationLayout(int node);
+// The lists of obligations (the catalogue's rows make them): by number with the amount column
+// given, by supplier, and by contract.
+std::unique_ptr<report::ReportLayout> obligationList(const char *title, const char *letterSpaced, const char *caption,
+                                                     const char *field, bool skipZeroCa = false);
+std::unique_ptr<report::ReportLayout> supplierObligationList(const char *title, const char *letterSpaced, const char *caption,
+                                                             const char *field);
+std::unique_ptr<report::ReportLayout> contractList(const char *title, const char *letterSpaced, const char *caption,
+                                                   const char *field);
 
-// The statement of a node, with :od/:do (period), :c1/:c2 (number range) and :na (supplier).
-QString obligationStatement(int node);
-
-// Prepares a node of the page for the data set's settings and lays it out. An empty or
+// Prepares a node of the page (its row in the report catalogue) for the data set's settings and lays it out. An empty or
 // non-numeric number range of node 3 gives an output without pages (the report does not
 // appear). Throws db::DbError when the data cannot be read.
 PrintOutput printObligationNode(data::TDM1 &dm, int node, const PrintOptions &options,

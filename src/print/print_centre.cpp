@@ -24,17 +24,33 @@ int VyberTisk(data::TDM1 &dm)
     return count;
 }
 
+namespace {
+
+// What the split mode holds while it lasts: the paused status bar and the run's filter on Mbz.
+struct SplitMode {
+    data::ProgramState::Hold paused{data::Switch::StatusUpdatesPaused, true};
+    db::HookSubscription filter;
+};
+
+std::unique_ptr<SplitMode> &splitMode()
+{
+    static std::unique_ptr<SplitMode> mode;
+    return mode;
+}
+
+} // namespace
+
 void beginSplit(data::TDM1 &dm)
 {
-    data::program().statusUpdatesOn = false;
+    splitMode() = std::make_unique<SplitMode>();
     if (dm.Mtt.isEditing()) dm.Mtt.post();
     dm.Mbz.setIndexName(QStringLiteral("Na"));
     // The run's date and account, compared as values (no text of the user reaches a filter).
     const QVariant dz = dm.MttDz->value();
     const QVariant pc = dm.MttPc->value();
-    dm.Mbz.onFilterRecord = [&dm, dz, pc](db::Dataset &) {
+    splitMode()->filter = dm.Mbz.onFilterRecord.subscribe([&dm, dz, pc](db::Dataset &) {
         return !dz.isNull() && !pc.isNull() && dm.MbzD3->value() == dz && dm.MbzPc->value() == pc;
-    };
+    });
     dm.Mbz.setFiltered(true);
     dm.Mbz.first();
     VyberTisk(dm);
@@ -43,10 +59,10 @@ void beginSplit(data::TDM1 &dm)
 void endSplit(data::TDM1 &dm)
 {
     dm.Mbz.setFiltered(false);
-    dm.Mbz.onFilterRecord = nullptr;
+    if (splitMode()) splitMode()->filter.reset();
     if (dm.Mbz.active()) dm.Mbz.refresh();
     panel(1, QString());
-    data::program().statusUpdatesOn = true;
+    splitMode().reset();
 }
 
 bool splitHasRows(data::TDM1 &dm) { return dm.Mbz.active() && !dm.Mbz.isEmpty(); }

@@ -1,33 +1,22 @@
 #pragma once
 
 #include "data/program_state.h"
+#include "print_sequence.h"
 #include "print_settings.h"
 #include "report_preparation.h"
 
 #include "platform/ui/window_registration.h"
 
 #include <QDialog>
-#include <QImage>
 #include <QPoint>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
-class QRadioButton;
-class QScrollArea;
-class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace data {
 class TDM1;
@@ -45,13 +34,17 @@ class WindowPlace;
 namespace print {
 
 class ObligationReportsPage;
+class PicturePage;
+class PrinterPage;
+class ReportTree;
 class TPrevForm;
 class TransferredOrdersPage;
 
-// The print centre ("Tisk"): the one window from which everything is printed. Its orders page
-// chooses a report from a tree, shows the settings of the print run and previews or prints;
-// its printer and picture pages hold the print settings of the data set.
-class TEmtfForm : public QDialog {
+// The print centre ("Tisk"): the one window from which everything is printed. It holds the
+// pages (orders with their settings, obligations, transferred orders, printer, picture), the
+// bottom buttons and the closing menu; the reports run through the print sequence, for which
+// the window is the host (preview, printer, questions and messages).
+class TEmtfForm : public QDialog, private PrintHost {
     Q_OBJECT
 public:
     // The pages of the page control, in their order.
@@ -74,43 +67,21 @@ public:
     // Saving and loading the print settings of sections "Tisk" and "Obr" (Ulozit1, Nacist1).
     void Ulozit1();
     void Nacist1();
-    const PrintSettings &settings() const { return m_settings; }
-    // The picture of the picture page as loaded (natural size), with its offsets and scale.
-    OrderPicture picture() const;
-    // Loads the typed file of the file box (Enter), and a file chosen with "..." .
-    void loadTypedPicture();
-    void pictureChosen(const QString &file);
+    const PrintSettings &printSettings() const { return m_settings; }
 
     // Opens the unpaid list once the window is first activated (after moving obligations).
     void askForUnpaidList() { m_unpaidRequested = true; }
 
-    // Runs a report of one of the pages (steps 1 to 9 and 11 of the sequence): the settings
-    // saved, Mtt posted through its date checks (missingDate runs after a refusal), the report
-    // prepared, previewed or printed (with the fax printer and its question when asked), the
-    // printer and font restored. True when the report was shown or printed.
-    bool runPageReport(bool print, const std::function<PrintOutput(const PrintOptions &)> &prepare, bool faxQuestion,
-                       const std::function<void()> &missingDate);
-
-    // After a refused date check: the page with the empty date, the focus in it.
-    void showMissingDate();
-
-    // Hooks for tests and for the windows of other subsystems.
     // The preview window used (default: the program's one, PrevForm, or a window of our own).
     TPrevForm *previewWindow();
     // Shows the closing menu at a screen point; returns the chosen action or nullptr.
     std::function<QAction *(QMenu *, const QPoint &)> popupClosingMenu;
-    // Chooses the picture file of "..." (empty: cancelled).
-    std::function<QString(QWidget *parent, const QString &folder)> choosePictureFile;
 
     // Controls, by their names in the window.
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetPrikazy = nullptr;
-    QWidget *TabSheetZavazky = nullptr;
-    QWidget *TabSheetPrenos = nullptr;
-    QWidget *TabSheetTiskarna = nullptr;
-    QWidget *TabSheetObrazek = nullptr;
     // The orders page.
-    QTreeWidget *TreeView1 = nullptr;
+    ReportTree *TreeView1 = nullptr;
     QStackedWidget *Notebook1 = nullptr;
     QWidget *PagePrikaz1 = nullptr;
     QWidget *PagePrikaz2 = nullptr;
@@ -130,32 +101,19 @@ public:
     ui::TDBCheckBoxz *DBCheckBoxObr = nullptr;
     // Page "Prikaz2": the same edits, the own account read-only.
     ui::TDBEditz *DBEditPc2 = nullptr;
-    ui::TDBEditz *DBEditBa2 = nullptr;
-    ui::TDBEditz *DBEditNa2 = nullptr;
-    ui::TDBEditz *DBEditCu2 = nullptr;
-    ui::PickLabel *LabelDatum2 = nullptr;
     ui::TDBEditz *DBEditDz2 = nullptr;
-    ui::TDBEditz *DBEditVh2 = nullptr;
-    ui::TDBEditz *DBEditVl2 = nullptr;
-    ui::TDBEditz *DBEditKop2 = nullptr;
-    ui::TDBCheckBoxz *DBCheckBoxPk2 = nullptr;
     ui::TDBEditz *DBEditKod2 = nullptr;
-    ui::TDBCheckBoxz *DBCheckBoxObr2 = nullptr;
     // Page "Tisky".
-    ui::PickLabel *LabelOd = nullptr;
     ui::TDBEditz *DBEditDs = nullptr;
-    ui::PickLabel *LabelDo = nullptr;
     ui::TDBEditz *DBEditDk = nullptr;
-    ui::TDBEditz *DBEditVl3 = nullptr;
-    ui::TDBEditz *DBEditKop3 = nullptr;
-    ui::TDBCheckBoxz *DBCheckBoxPk3 = nullptr;
-    // The obligations page.
-    ObligationReportsPage *ObligationsPageBody = nullptr;
     QPushButton *ModifikaceButton = nullptr;
     QPushButton *NahledButton = nullptr;
     QPushButton *TiskButton = nullptr;
-    // The transferred-orders page.
+    // The other pages.
+    ObligationReportsPage *ObligationsPageBody = nullptr;
     TransferredOrdersPage *TransferPageBody = nullptr;
+    print::PrinterPage *PrinterPageBody = nullptr;
+    print::PicturePage *PicturePageBody = nullptr;
     // The bottom row.
     QPushButton *NeuhrazeneButton = nullptr;
     QPushButton *RozdeleniButton = nullptr;
@@ -163,31 +121,6 @@ public:
     ui::TDBCheckBoxz *DBCheckBoxBanka = nullptr;
     QPushButton *PlatbyButton = nullptr;
     QPushButton *ZavritButton = nullptr;
-    // The printer page.
-    QListWidget *ListBoxPismo = nullptr;
-    QComboBox *ComboBoxTiskarna = nullptr;
-    QCheckBox *CheckBoxVychozi = nullptr;
-    QPushButton *NastaveniButton = nullptr;
-    QRadioButton *RadioNahled = nullptr;
-    QRadioButton *RadioTisk = nullptr;
-    QComboBox *ComboBoxFax = nullptr;
-    QCheckBox *CheckBoxFaxAno = nullptr;
-    QCheckBox *CheckBoxFaxTucne = nullptr;
-    QCheckBox *CheckBoxFaxAuto = nullptr;
-    QRadioButton *RadioPismo = nullptr;
-    QRadioButton *RadioPismoCE = nullptr;
-    // The picture page.
-    QScrollArea *ScrollBoxObrazek = nullptr;
-    QLabel *LabelKonec = nullptr;
-    QLabel *ImageObrazek = nullptr;
-    QSpinBox *SpinZleva = nullptr;
-    QSpinBox *SpinOdTextu = nullptr;
-    QSpinBox *SpinMeritko = nullptr;
-    QLabel *LabelSirka = nullptr;
-    QLabel *LabelVyska = nullptr;
-    QComboBox *ComboBoxSoubor = nullptr;
-    QPushButton *SouborButton = nullptr;
-    QPushButton *VymazatButton = nullptr;
     // The closing menu shown after an order was previewed or printed.
     QMenu *ClosingMenu = nullptr;
     QAction *ZapsatKnihy = nullptr;
@@ -195,31 +128,37 @@ public:
     QAction *Nezapsat = nullptr;
     QAction *PokracovatEditace = nullptr;
 
-    // Fills both printer boxes with the printers the system lists now (one added while the
-    // program runs shows up): the printer box shows the current printer, the fax box keeps
-    // the fax printer it showed while that is still listed.
-    void fillPrinterLists(const QStringList &names);
-
 protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     void done(int result) override;
 
 private:
+    // The print sequence's host.
+    bool settle() override;
+    void saveSettings() override { Ulozit1(); }
+    PrintSettings settings() const override { return m_settings; }
+    OrderPicture picture() const override;
+    void preview(const PrintOutput &output) override;
+    bool sendToPrinter(const PrintOutput &output, const QString &printer) override;
+    QString currentPrinter() const override;
+    void setCurrentPrinter(const QString &printer) override;
+    bool ask(const QString &question) override;
+    void showInformation(const QString &text) override;
+    void showError(const QString &text) override;
+    void setBusy(bool busy) override;
+    void showMissingDate(bool handOverDate) override;
+
     void buildOrdersPage();
     QWidget *buildOrderSettings(bool ownAccountReadOnly);
     QWidget *buildListSettings();
-    void buildObligationsPage();
-    void buildTransferPage();
-    void buildPrinterPage();
-    void buildPicturePage();
     void buildClosingMenu();
+    QWidget *tab(QWidget *body, const char *name);
     void choosePage(int pageChoice);
     void pageChanged();
     void nodeChanged();
     void applyNotebookPage();
     bool previewKey(QKeyEvent &e);
-    void treeActivated(QTreeWidgetItem *item);
     void f6();
     void Rozdeleni();
     void Neuhrazene();
@@ -227,37 +166,34 @@ private:
     void Banka();
     void closingChosen(QAction *action);
     void showClosingMenu(int node);
-    void printerChosen(int index);
-    void printerSetup();
-    void placePicture();
-    void clearPictureHistory();
-    void readControls();
     void updateTransferPage();
-
-    bool sendToPrinter(const PrintOutput &output, const QString &printer);
+    void printerSetup();
+    // The value typed into the focused edit reaches the data; false when it was refused.
     bool settleFocusedEdit();
 
     data::TDM1 &m_dm;
     ui::WindowRegistration m_registration{data::WindowId::PrintCentre};
     PrintSettings m_settings;
-    std::unique_ptr<SettingsStore> m_store;
-    QImage m_picture;          // the loaded picture, natural size
+    PrintSequence m_sequence{m_dm, *this};
     int m_lastNode = -1;
     bool m_running = false;
     bool m_unpaidRequested = false;
-    bool m_loading = false;
     bool m_closing = false;
     bool m_showingMissingDate = false;
+    bool m_loadingSettings = false;
     TPrevForm *m_ownPreview = nullptr;
     ui::WindowPlace *m_place = nullptr;
     ui::KeyPreview *m_keys = nullptr;
     ui::OwnAccountPick *m_pick = nullptr;
-    QButtonGroup *m_f6Group = nullptr;
-    QButtonGroup *m_fontGroup = nullptr;
 };
+
+// The key of the page the print centre opens on (section "Tisk").
+inline const QString kActivePageKey = QStringLiteral("AktivniStranka");
 
 // The print centre open now, or nullptr.
 TEmtfForm *printCentre();
+// The settings file of the open data set, read afresh (other windows write into it too).
+std::unique_ptr<SettingsStore> openDataSetSettings();
 
 // VyberTisku1: opens the print centre with a page choice (see TEmtfForm) and, when it closed
 // with OK, the payment window on the payment remembered at its last "&Tisk". With

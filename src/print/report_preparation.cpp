@@ -2,6 +2,7 @@
 #include "report_preparation.h"
 
 #include "list_layouts.h"
+#include "report_catalogue.h"
 
 #include "data/data_module.h"
 #include "data/program_state.h"
@@ -16,14 +17,6 @@
 #include <stdexcept>
 
 namespace print {
-
-bool isOrderNode(int node) { return (node >= 1 && node <= 3) || (node >= 5 && node <= 7); }
-
-bool isCollectiveNode(int node) { return node >= 5 && node <= 7; }
-
-bool isFormCodeNode(int node) { return node == 2 || node == 6; }
-
-bool isReportNode(int node) { return isOrderNode(node) || (node >= 9 && node <= 13); }
 
 PrintOptions PrintOptions::fromSettings(const PrintSettings &settings, const OrderPicture &picture)
 {
@@ -126,20 +119,12 @@ void fillEmptyPeriods(data::TDM1 &dm, const QDate &today)
     bool empty = false;
     for (const auto &p : periods) empty = empty || p.first->isNull();
     if (!empty) return;
-    data::ProgramState &ps = data::program();
-    const bool suspended = ps.printCentreChecksSuspended;
-    ps.printCentreChecksSuspended = true;
-    try {
-        const bool wasEditing = dm.Mtt.isEditing();
-        if (!wasEditing) dm.Mtt.edit();
-        for (const auto &p : periods)
-            if (p.first->isNull()) p.first->setAsDate(p.second);
-        if (!wasEditing) dm.Mtt.post();
-    } catch (...) {
-        ps.printCentreChecksSuspended = suspended;
-        throw;
-    }
-    ps.printCentreChecksSuspended = suspended;
+    const auto suspended = data::program().hold(data::Switch::PrintCentreChecksSuspended);
+    const bool wasEditing = dm.Mtt.isEditing();
+    if (!wasEditing) dm.Mtt.edit();
+    for (const auto &p : periods)
+        if (p.first->isNull()) p.first->setAsDate(p.second);
+    if (!wasEditing) dm.Mtt.post();
 }
 
 bool postPrintRunSettings(data::TDM1 &dm)
@@ -233,19 +218,6 @@ void copiesOf(data::TDM1 &dm, PrintOutput &out)
     out.printRuns = printerCopies ? 1 : copies;
 }
 
-std::unique_ptr<OrderReport> orderFormOf(int node)
-{
-    switch (node) {
-    case 1:
-    case 2: return std::make_unique<TRbzReport>();
-    case 3: return std::make_unique<TRbznReport>();
-    case 5:
-    case 6: return std::make_unique<TRbhReport>();
-    case 7: return std::make_unique<TRbhnReport>();
-    default: return nullptr;
-    }
-}
-
 // The layout of a list node, already converted to the CE fonts when chosen.
 void finishLayout(data::TDM1 &dm, report::ReportLayout &layout, bool bold)
 {
@@ -253,11 +225,12 @@ void finishLayout(data::TDM1 &dm, report::ReportLayout &layout, bool bold)
     layout.leftMarginMm = double(dm.MttVl->asInteger());
 }
 
-PrintOutput printOrders(data::TDM1 &dm, int node, const PrintOptions &options, const report::PageGeometry &geometry)
+PrintOutput printOrders(data::TDM1 &dm, const ReportEntry &entry, const PrintOptions &options,
+                        const report::PageGeometry &geometry)
 {
     PrintOutput out;
     copiesOf(dm, out);
-    std::unique_ptr<OrderReport> form = orderFormOf(node);
+    std::unique_ptr<OrderReport> form = entry.orderForm();
     if (options.ceFonts) form->convertFontsToCE();
     const QString dateFormat = dm.ModfK->asString();
     PrikazVyber(dm);
@@ -266,7 +239,7 @@ PrintOutput printOrders(data::TDM1 &dm, int node, const PrintOptions &options, c
     dm.MbzQrD3->setDisplayFormat(dateFormat);
     dm.MbzQr.open();
 
-    const bool formCode = isFormCodeNode(node);
+    const bool formCode = entry.formCode;
     OrderRules rules;
     rules.ihned = dm.ModfIhn->asBoolean();
     rules.issueToday = dm.ModfTd->asBoolean();
@@ -314,57 +287,18 @@ PrintOutput printQueue(data::TDM1 &dm, const PrintOptions &options, const report
     copiesOf(dm, out);
     out.bold = options.bold;
     finishLayout(dm, layout, out.bold);
-    data::ProgramState &ps = data::program();
-    const bool statusWas = ps.statusUpdatesOn;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     const bool wasOpen = dm.Mban.active();
-    ps.statusUpdatesOn = false;
     try {
         if (!wasOpen) dm.Mban.open();
         report::DatasetReportData rows(&dm.Mban);
         listOutput(out, layout, rows, options, geometry);
     } catch (...) {
         if (!wasOpen) dm.Mban.close();
-        ps.statusUpdatesOn = statusWas;
         throw;
     }
     if (!wasOpen) dm.Mban.close();
-    ps.statusUpdatesOn = statusWas;
     return out;
-}
-
-std::unique_ptr<report::ReportLayout> listLayoutOf(int node)
-{
-    switch (node) {
-    case 9: return std::make_unique<TRkfReport>();
-    case 10: return std::make_unique<TRkalReport>();
-    case 11: return std::make_unique<TRkp1Report>();
-    case 12: return std::make_unique<TRmbzuReport>();
-    default: return nullptr;
-    }
-}
-
-QString listStatement(int node)
-{
-    switch (node) {
-    case 9: return QStringLiteral("Select * From Mkf where Ds >= :ds and Ds <= :dk order by Ds, Na");
-    case 10: return QStringLiteral("Select * From Mbz where Spl > 0 order by Spl, Vm, Na");
-    case 11: return QStringLiteral("Select * From Mbz where D3 >= :ds and D3 <= :dk order by D3, Cui");
-    case 12: return QStringLiteral("Select * From Mbz order by Na");
-    default: return {};
-    }
-}
-
-std::unique_ptr<OrderReport> transferredFormOf(int tsf)
-{
-    switch (tsf) {
-    case 1:
-    case 2: return std::make_unique<TRbzp2Report>();
-    case 3: return std::make_unique<TRbznp2Report>();
-    case 5:
-    case 6: return std::make_unique<TRbhp2Report>();
-    case 7: return std::make_unique<TRbhnp2Report>();
-    default: return nullptr;
-    }
 }
 
 } // namespace
@@ -395,14 +329,15 @@ PrintOutput printListReport(data::TDM1 &dm, report::ReportLayout &layout, db::Qu
 
 PrintOutput printNode(data::TDM1 &dm, int node, const PrintOptions &options, const report::PageGeometry &geometry)
 {
-    if (!isReportNode(node)) throw std::invalid_argument("not a report node");
+    const ReportEntry *entry = findReport(ReportPage::Orders, node);
+    if (!entry || !entry->prints()) throw std::invalid_argument("not a report node");
     DecimalSeparatorScope separator(dm.ModfTc->asBoolean());
-    if (isOrderNode(node)) return printOrders(dm, node, options, geometry);
-    if (node == 13) return printQueue(dm, options, geometry);
-    std::unique_ptr<report::ReportLayout> layout = listLayoutOf(node);
+    if (entry->isOrder()) return printOrders(dm, *entry, options, geometry);
+    if (entry->kind == ReportKind::Queue) return printQueue(dm, options, geometry);
+    std::unique_ptr<report::ReportLayout> layout = entry->layout();
     if (options.ceFonts) layout->convertFontsToCE();
-    db::Query &query = node == 9 ? static_cast<db::Query &>(dm.MkfQr) : dm.MbzQr;
-    return printListReport(dm, *layout, query, listStatement(node), options, geometry);
+    db::Query &query = entry->query == ReportQuery::MkfQr ? static_cast<db::Query &>(dm.MkfQr) : dm.MbzQr;
+    return printListReport(dm, *layout, query, QString::fromUtf8(entry->statement), options, geometry);
 }
 
 PrintOutput printTransferredOrder(data::TDM1 &dm, const PrintOptions &options, const report::PageGeometry &geometry)
@@ -410,8 +345,9 @@ PrintOutput printTransferredOrder(data::TDM1 &dm, const PrintOptions &options, c
     PrintOutput out;
     copiesOf(dm, out);
     out.bold = options.bold;
-    const int tsf = int(dm.PmdfTsf->asInteger());
-    std::unique_ptr<OrderReport> form = transferredFormOf(tsf);
+    // The form type of a transferred order is the node of the form it was printed on.
+    const ReportEntry *entry = findReport(ReportPage::Orders, int(dm.PmdfTsf->asInteger()));
+    std::unique_ptr<OrderReport> form = entry && entry->transferredForm ? entry->transferredForm() : nullptr;
     if (!form || dm.Pmdf.isEmpty()) return out;
     DecimalSeparatorScope separator(dm.PmdfTc->asBoolean());
     if (options.ceFonts) form->convertFontsToCE();
@@ -429,7 +365,7 @@ PrintOutput printTransferredOrder(data::TDM1 &dm, const PrintOptions &options, c
     rules.ihned = dm.PmdfIhn->asBoolean();
     rules.issueEmpty = dm.PmdfVsd->asBoolean();
     rules.payerData = dm.PmdfBupp->asBoolean();
-    rules.formCode = isFormCodeNode(tsf);
+    rules.formCode = entry->formCode;
     if (form->collective()) rules.total = db::formatFloat(dm.PmdfCa->asFloat(), QStringLiteral("0.00"));
     rules.topMargin = report::settingMmToLayout(double(dm.MttVh->asInteger()));
     applyOrderRules(*form, rules);

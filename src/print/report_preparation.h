@@ -24,15 +24,6 @@ class Query;
 
 namespace print {
 
-// The nodes of the print centre's tree that print: single orders 1 to 3, collective orders
-// 5 to 7, the lists 9 to 13 (book of orders, calendar of periodic payments, unpaid payments,
-// list of accounts, electronic transfer).
-bool isReportNode(int node);
-bool isOrderNode(int node);
-bool isCollectiveNode(int node);
-// The nodes with the form code ("s kódem tiskopisu"): 2 and 6.
-bool isFormCodeNode(int node);
-
 // What the preparation of a report takes from the print settings besides the data set.
 struct PrintOptions {
     bool bold = false;        // "Pismo" = 1: "Tučné písmo"
@@ -113,7 +104,8 @@ void fillEmptyPeriods(data::TDM1 &dm, const QDate &today);
 // stays in edit with what was typed.
 bool postPrintRunSettings(data::TDM1 &dm);
 
-// Prepares the data and the layout of a tree node for the data set's current settings, lays
+// Prepares the data and the layout of a node of the orders page (its row in the report
+// catalogue) for the data set's current settings, lays
 // it out and releases the data again. The amounts print with the separator of Modf.Tc.
 // Throws db::DbError when the data cannot be read; std::invalid_argument for other nodes.
 PrintOutput printNode(data::TDM1 &dm, int node, const PrintOptions &options,

@@ -29,7 +29,7 @@ qint64 cents(const db::Field *f) { return db::toHundredths(f->asFloat()); }
 // should be (amounts are whole hundredths in the file).
 void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAccount)
 {
-    const obligations::SettlementScope scope;
+    const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
     db::Table &mkd = dm.Mkd;
     if (!mkd.active()) mkd.open();
     const QDate dz = runDate.toDate();
@@ -327,9 +327,7 @@ void reopen(data::TDM1 &dm, bool undone)
 
 int Zrusit1(data::TDM1 &dm, const ClosingOptions &options)
 {
-    data::ProgramState &ps = data::program();
-    const bool statusWas = ps.statusUpdatesOn;
-    ps.statusUpdatesOn = false;
+    const auto paused = data::program().hold(data::Switch::StatusUpdatesPaused);
     int count = 0;
     try {
         if (dm.Mtt.isEditing()) dm.Mtt.post();
@@ -374,10 +372,8 @@ int Zrusit1(data::TDM1 &dm, const ClosingOptions &options)
             reopen(dm, true);
         } catch (...) {
         }
-        ps.statusUpdatesOn = statusWas;
         throw;
     }
-    ps.statusUpdatesOn = statusWas;
     return count;
 }
 

@@ -27,7 +27,7 @@ namespace print {
 
 namespace {
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 } // namespace
 

@@ -28,7 +28,7 @@ namespace print {
 
 namespace {
 
-bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+using ui::isEnter;
 
 // Moves the list; failures (an empty list) are ignored.
 void moveIn(db::Dataset &d, const std::function<void()> &step)

@@ -1,6 +1,7 @@
 #include "statement_book.h"
 
 #include "data/data_module.h"
+#include "data/program_state.h"
 #include "data/table_layouts.h"
 #include "obligations/obligation_settlement.h"
 #include "platform/db/connection.h"
@@ -229,7 +230,7 @@ void store(StatementTables &t, StatementOutcome &o, const QString &fileName, con
     data::TDM1 &dm = t.dm;
     const Statement &s = o.statement;
     db::MultiFileTransaction tx(changedFiles(t));
-    const obligations::SettlementScope scope;
+    const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
     try {
         if (!dm.Mkd.active()) dm.Mkd.open();
         t.Mbv.open();
@@ -560,7 +561,7 @@ QString pairMovement(data::TDM1 &dm, qint64 movementId, int pcc)
     if (m->amount >= 0) return QStringLiteral("Příjem se se závazkem nepáruje.");
     if (m->state == state::Paired) return QStringLiteral("Pohyb je už spárován se závazkem %1.").arg(m->pcc);
     return inTransaction(dm, [&](StatementTables &t) -> QString {
-        const obligations::SettlementScope scope;
+        const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
         if (!dm.Mkd.locate(QStringLiteral("Pcc"), pcc)) return QStringLiteral("Závazek %1 není v knize závazků.").arg(pcc);
         const qint64 ca = db::toHundredths(dm.MkdCa->asFloat()), ca1 = db::toHundredths(dm.MkdCa1->asFloat());
         if (ca1 >= ca) return QStringLiteral("Závazek %1 je už uhrazen.").arg(pcc);
@@ -587,7 +588,7 @@ QString unpairMovement(data::TDM1 &dm, qint64 movementId)
             return QStringLiteral("Závazek %1 uhradil i pozdější pohyb; zrušte nejdříve to párování.").arg(m->pcc);
     }
     return inTransaction(dm, [&](StatementTables &t) -> QString {
-        const obligations::SettlementScope scope;
+        const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
         if (dm.Mkd.locate(QStringLiteral("Pcc"), m->pcc)) {
             dm.Mkd.edit();
             dm.MkdCa1->setAsFloat(db::fromHundredths(m->paidBefore));

@@ -50,11 +50,8 @@ using ui::guarded;
 // Hourglass and no per-post refresh of the status bar while a long change runs.
 class BusyRun {
 public:
-    BusyRun() : m_updates(data::program().statusUpdatesOn) { data::program().statusUpdatesOn = false; }
-    ~BusyRun() { data::program().statusUpdatesOn = m_updates; }
-
 private:
-    bool m_updates;
+    data::ProgramState::Hold m_paused{data::Switch::StatusUpdatesPaused, true};
     ui::HourglassCursor m_hourglass;
 };
 

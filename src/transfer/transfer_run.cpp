@@ -933,8 +933,8 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
         return outcome;
     }
 
-    const bool statusOn = ps.statusUpdatesOn;
-    ps.statusUpdatesOn = false;
+    std::optional<data::ProgramState::Hold> paused;
+    paused.emplace(data::Switch::StatusUpdatesPaused, true);
     queue.disableControls();
     bool done = false;
     bool placeFailed = false;
@@ -1010,7 +1010,7 @@ RunOutcome TransferSession::run(BankFormat format, const QString &filePath, cons
     }
     if (queue.active()) queue.first();
     queue.enableControls();
-    ps.statusUpdatesOn = statusOn;
+    paused.reset();
     if (!done) {
         file.discard(); // a bank file that was not written whole is never left behind
         if (queue.active()) data::Zaznam(queue, data::tableCount(queue) = queue.recordCount());

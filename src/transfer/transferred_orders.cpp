@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 
+#include <optional>
 namespace transfer {
 
 int transferredFormType(int printedNode, int payments)
@@ -170,8 +171,8 @@ void VymazatPrikaz(data::TDM1 &dm)
 void VymazatVsePr1(data::TDM1 &dm)
 {
     data::ProgramState &ps = data::program();
-    const bool statusWas = ps.statusUpdatesOn;
-    ps.statusUpdatesOn = false;
+    std::optional<data::ProgramState::Hold> paused;
+    paused.emplace(data::Switch::StatusUpdatesPaused, true);
     try {
         if (!dm.Pmt.active()) dm.Pmt.open();
         if (!dm.Pmdf.active()) dm.Pmdf.open();
@@ -205,12 +206,12 @@ void VymazatVsePr1(data::TDM1 &dm)
             reread(dm, true);
         } catch (...) {
         }
-        ps.statusUpdatesOn = statusWas;
+        paused.reset();
         ps.status(1, QString());
         throw;
     }
     reread(dm, true);
-    ps.statusUpdatesOn = statusWas;
+    paused.reset();
     ps.status(1, QString());
     reportCount(dm);
 }

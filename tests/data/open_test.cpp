@@ -146,7 +146,7 @@ TEST_F(OpenTest, AFailedObligationUpgradeStopsTheOpeningQuietly)
     EXPECT_FALSE(dm.Mkd.active());
     EXPECT_FALSE(dm.Maz.active());
     EXPECT_FALSE(dm.Pmt.active());
-    EXPECT_TRUE(data::program().statusUpdatesOn);
+    EXPECT_TRUE(data::program().statusUpdatesOn());
     dm.Mbzp.append();
     dm.MbzpPc->setAsInteger(1);
     dm.Mbzp.post();

@@ -4,6 +4,35 @@
 
 using data::WindowId;
 
+// The switches the rules read are counters: holds nest, and each ends with its scope however
+// the scope is left.
+TEST(ProgramSwitches, HoldsNestAndEndWithTheirScope)
+{
+    data::ProgramState &ps = data::program();
+    ps.reset();
+    ps.enableStatusUpdates();
+    EXPECT_TRUE(ps.statusUpdatesOn());
+    {
+        const auto outer = ps.hold(data::Switch::StatusUpdatesPaused);
+        {
+            const auto inner = ps.hold(data::Switch::StatusUpdatesPaused);
+            EXPECT_FALSE(ps.statusUpdatesOn());
+        }
+        EXPECT_FALSE(ps.statusUpdatesOn()); // the inner end does not turn it back on
+        const auto notHeld = ps.hold(data::Switch::StatusUpdatesPaused, false);
+        EXPECT_EQ(ps.count(data::Switch::StatusUpdatesPaused), 1);
+    }
+    EXPECT_TRUE(ps.statusUpdatesOn());
+    try {
+        const auto suspended = ps.hold(data::Switch::PrintCentreChecksSuspended);
+        EXPECT_TRUE(ps.printCentreChecksSuspended());
+        throw db::Abort();
+    } catch (const db::Abort &) {
+    }
+    EXPECT_FALSE(ps.printCentreChecksSuspended());
+    ps.reset();
+}
+
 TEST_F(RulesTest, NewPaymentInOneAccountOperationTakesOwnAccountZero)
 {
     addOwnAccount(0, QStringLiteral("ČSOB"), 2);
@@ -18,7 +47,7 @@ TEST_F(RulesTest, NewPaymentInOneAccountOperationTakesOwnAccountZero)
     EXPECT_EQ(dm.MbzO1->asString(), QStringLiteral("F"));
     EXPECT_FALSE(dm.MbzO5->asBoolean());
     EXPECT_EQ(focus, QStringList{"DBEditD1"});
-    EXPECT_TRUE(data::program().defaultsInProgress);
+    EXPECT_TRUE(data::program().defaultsInProgress());
     dm.Mbz.cancel();
     // Without an account 0 the four fields stay empty.
     dm.Mbzp.first();
@@ -168,10 +197,11 @@ TEST_F(RulesTest, ObligationNumbersAdvanceTheNextNumber)
     dm.Mkd.post();
     EXPECT_EQ(dm.MttPcc->asInteger(), 51);
     // Imports keep their own numbers.
-    data::program().obligationNumberingSuppressed = true;
-    insertObligation(7);
-    EXPECT_EQ(dm.MttPcc->asInteger(), 51);
-    data::program().obligationNumberingSuppressed = false;
+    {
+        const auto importing = data::program().hold(data::Switch::ObligationNumberingSuppressed);
+        insertObligation(7);
+        EXPECT_EQ(dm.MttPcc->asInteger(), 51);
+    }
     // The direct-debit window marks new obligations as direct debits.
     data::program().setWindowOpen(WindowId::DirectDebitEntry, true);
     dm.Mkd.append();
@@ -342,7 +372,7 @@ TEST_F(RulesTest, CalculatedFieldsOfAccountsAndSettings)
 
 TEST_F(RulesTest, StatusBarCountersAndCaption)
 {
-    data::program().statusUpdatesOn = true;
+    data::program().enableStatusUpdates();
     for (int pc : {1, 2, 3}) addOwnAccount(pc);
     EXPECT_EQ(status.panels[1], QStringLiteral("3/3"));
     dm.Mbzp.first();

@@ -88,8 +88,8 @@ TEST_F(DosImport, TheRealisticCompanyArrivesInEveryTable)
     EXPECT_EQ(r.counts, counts);
     EXPECT_TRUE(r.missingFiles.isEmpty());
     EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(','));
-    EXPECT_FALSE(data::program().obligationNumberingSuppressed);
-    EXPECT_TRUE(data::program().normaliseObligationNumbers);
+    EXPECT_FALSE(data::program().obligationNumberingSuppressed());
+    EXPECT_TRUE(data::program().normaliseObligationNumbers());
     // The text files are used up.
     EXPECT_TRUE(QDir(source).entryList(QDir::Files).isEmpty());
 
@@ -221,8 +221,8 @@ TEST_F(DosImport, ABadLineLeavesNothingAndNamesFileAndLine)
             EXPECT_EQ(e.line(), c.line);
             EXPECT_EQ(e.reason(), QString::fromUtf8(c.reason));
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Soubor %1, řádek %2: ").arg(QLatin1String(c.file)).arg(c.line)));
-            EXPECT_FALSE(data::program().obligationNumberingSuppressed);
-            EXPECT_FALSE(data::program().statusUpdatesOn);
+            EXPECT_FALSE(data::program().obligationNumberingSuppressed());
+            EXPECT_FALSE(data::program().statusUpdatesOn());
             EXPECT_EQ(db::formatSettings().decimalSeparator, QLatin1Char(','));
             EXPECT_FALSE(bool(data::program().showError));
             flagsAsBefore = true;

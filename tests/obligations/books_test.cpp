@@ -227,28 +227,9 @@ QByteArray stateOf(const QString &folder) { return testsupport::tablesState(fold
 // Purges the data set in a child process, killed after delayUs (negative: left to finish).
 bool purgeInChild(const QString &root, const QString &folder, qint64 delayUs)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        data::program().setToday(QDate(2004, 3, 20));
-        {
-            data::TDM1 dm;
-            data::installTableRules(dm);
-            if (!data::openDataSet(dm, root, folder).complete) _exit(3);
-            try {
-                obligations::purgeBooks(dm, QDate(2003, 12, 31));
-            } catch (...) {
-                _exit(4);
-            }
-        }
-        _exit(0);
-    }
-    if (delayUs >= 0) {
-        usleep(useconds_t(delayUs));
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::runInChildKilledAfter(root, folder, delayUs, QDate(2004, 3, 20), [](data::TDM1 &dm) {
+        obligations::purgeBooks(dm, QDate(2003, 12, 31));
+    });
 }
 
 TEST_F(BooksTest, APurgeKilledAtAnyMomentLeavesBothBooksWhole)

@@ -207,13 +207,11 @@ TEST_F(TransferTest, AFailureHalfWayLeavesNeitherRecordsNorClearedTicks)
 {
     const int first = obligation({.name = "První", .due = QDate(2004, 3, 24)});
     const int second = obligation({.name = "Chybná", .due = QDate(2004, 3, 25)});
-    auto post = dm.Mbz.beforePost;
-    dm.Mbz.beforePost = [post, this](db::Dataset &t) {
-        if (post) post(t);
+    db::HookSubscription failing = dm.Mbz.beforePost.subscribe([this](db::Dataset &) {
         if (dm.MbzNa->asString() == QStringLiteral("Chybná")) throw db::DbError(db::ErrGeneral, QStringLiteral("Disk je plný."));
-    };
+    });
     const std::vector<QString> opened = transfer(ui::MsgAnswer::Yes);
-    dm.Mbz.beforePost = post;
+    failing.reset();
     EXPECT_TRUE(opened.empty());  // the print centre does not open
     ASSERT_EQ(msg.texts().size(), 2);
     EXPECT_EQ(msg.texts()[1], QStringLiteral("Závazek 2 (Chybná) nelze přenést do příkazů: Disk je plný."));

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        data::program().statusUpdatesOn = true;
+        data::program().enableStatusUpdates();
         orders::paymentReturn() = orders::PaymentReturn();
     }
     void TearDown() override

@@ -45,6 +45,39 @@ TEST(Formats, DateFormatsOfPrintedOrders)
     for (const auto &[v, text] : amounts) EXPECT_EQ(db::formatFloat(v, QStringLiteral("0.00")), QString::fromLatin1(text)) << v;
 }
 
+// An event of a dataset has several listeners: the ones that came first run first, a filter
+// passes a row only when all pass it, and a subscription ends with its token.
+TEST_F(EngineTest, EventsReachEverySubscriberUntilItUnsubscribes)
+{
+    pay.open();
+    QStringList log;
+    pay.afterPost.add([&log](db::Dataset &) { log << QStringLiteral("rule"); });
+    {
+        db::HookSubscription first = pay.afterPost.subscribe([&log](db::Dataset &) { log << QStringLiteral("first"); });
+        db::HookSubscription second = pay.afterPost.subscribe([&log](db::Dataset &) { log << QStringLiteral("second"); });
+        addPay(QStringLiteral("A"), 1, 10, QStringLiteral("04.03.2004"));
+        EXPECT_EQ(log, (QStringList{"rule", "first", "second"}));
+        first.reset();
+        log.clear();
+        addPay(QStringLiteral("B"), 2, 20, QStringLiteral("05.03.2004"));
+        EXPECT_EQ(log, (QStringList{"rule", "second"}));
+        log.clear();
+    }
+    addPay(QStringLiteral("C"), 1, 30, QStringLiteral("06.03.2004"));
+    EXPECT_EQ(log, QStringList{"rule"});
+
+    // Two filters: both must pass a row; one unsubscribed, the other filters alone.
+    pay.onFilterRecord.add([](db::Dataset &d) { return d.fieldByName(QStringLiteral("Ca")).asFloat() > 15; });
+    db::HookSubscription notB =
+        pay.onFilterRecord.subscribe([](db::Dataset &d) { return d.fieldByName(QStringLiteral("Na")).asString() != QLatin1String("B"); });
+    pay.setFiltered(true);
+    EXPECT_EQ(names(pay), QStringList{"C"});
+    notB.reset();
+    pay.setFiltered(false);
+    pay.setFiltered(true);
+    EXPECT_EQ(names(pay), (QStringList{"B", "C"}));
+}
+
 TEST_F(EngineTest, NavigatesInIndexOrderWithBofAndEof)
 {
     pay.open();
@@ -130,7 +163,7 @@ TEST_F(EngineTest, FilterExpressionPredicateAndFlag)
     EXPECT_EQ(names(pay), QStringList{"A"});
     pay.setFilter(QString());
     EXPECT_EQ(pay.recordCount(), 3); // empty text with filtering on passes every row
-    pay.onFilterRecord = [](db::Dataset &d) { return d.fieldByName(QStringLiteral("Ca")).asFloat() > 15; };
+    pay.onFilterRecord.add([](db::Dataset &d) { return d.fieldByName(QStringLiteral("Ca")).asFloat() > 15; });
     pay.setFilter(QStringLiteral("O5 = False"));
     EXPECT_EQ(names(pay), (QStringList{"B", "C"}));
     pay.setFiltered(false);
@@ -192,10 +225,10 @@ TEST_F(EngineTest, KeyViolationIsDistinctAndLeavesTheRecordInInsert)
     EXPECT_EQ(acc.state(), db::DatasetState::Insert);
     EXPECT_EQ(acc.fieldByName(QStringLiteral("Ba")).asString(), QStringLiteral("Druhá"));
     int seen = 0;
-    acc.onPostError = [&seen](db::Dataset &, const DbError &e, db::PostErrorAction &action) {
+    acc.onPostError.add([&seen](db::Dataset &, const DbError &e, db::PostErrorAction &action) {
         seen = e.code();
         action = db::PostErrorAction::Abort;
-    };
+    });
     EXPECT_THROW(acc.post(), db::Abort);
     EXPECT_EQ(seen, db::ErrKeyViolation);
     acc.cancel();
@@ -240,22 +273,22 @@ TEST_F(EngineTest, EventsRunInOrderAndRefusalsKeepState)
 {
     db::Field *na = nullptr;
     QStringList log;
-    pay.onNewRecord = [&](db::Dataset &d) {
+    pay.onNewRecord.add([&](db::Dataset &d) {
         log << QStringLiteral("new");
         d.fieldByName(QStringLiteral("Na")).setAsString(QStringLiteral("výchozí"));
-    };
-    pay.beforePost = [&](db::Dataset &d) {
+    });
+    pay.beforePost.add([&](db::Dataset &d) {
         log << QStringLiteral("beforePost");
         if (d.fieldByName(QStringLiteral("Na")).asString() == QStringLiteral("zakázáno")) throw db::Abort();
-    };
-    pay.afterPost = [&](db::Dataset &) { log << QStringLiteral("afterPost"); };
-    pay.beforeDelete = [&](db::Dataset &) { throw db::Abort(); };
+    });
+    pay.afterPost.add([&](db::Dataset &) { log << QStringLiteral("afterPost"); });
+    pay.beforeDelete.add([&](db::Dataset &) { throw db::Abort(); });
     int calcRuns = 0;
     pay.addField(db::calcField(QStringLiteral("Up"), db::FieldType::Text, 20));
-    pay.onCalcFields = [&](db::Dataset &d) {
+    pay.onCalcFields.add([&](db::Dataset &d) {
         ++calcRuns;
         d.fieldByName(QStringLiteral("Up")).setAsString(d.fieldByName(QStringLiteral("Na")).asString().toUpper());
-    };
+    });
     pay.open();
     na = &pay.fieldByName(QStringLiteral("Na"));
     pay.insert();
@@ -497,17 +530,17 @@ TEST(Formats, PlainNumbersAndStoredDatesAsQtHasThem)
 TEST_F(EngineTest, AppendRowsRunsTheRulesOfEveryRowAndPlacesThemInTheOrder)
 {
     QStringList log;
-    pay.onNewRecord = [&](db::Dataset &d) {
+    pay.onNewRecord.add([&](db::Dataset &d) {
         log << QStringLiteral("new");
         d.fieldByName(QStringLiteral("Ca")).setAsFloat(1);
-    };
-    pay.beforePost = [&](db::Dataset &d) {
+    });
+    pay.beforePost.add([&](db::Dataset &d) {
         log << QStringLiteral("beforePost ") + d.fieldByName(QStringLiteral("Na")).asString();
         if (d.fieldByName(QStringLiteral("Na")).asString() == QStringLiteral("zakázáno")) throw db::Abort();
         if (d.fieldByName(QStringLiteral("D1")).isNull()) d.fieldByName(QStringLiteral("D1")).setAsDate(QDate(2026, 1, 2));
-    };
+    });
     int afterPosts = 0;
-    pay.afterPost = [&](db::Dataset &) { ++afterPosts; };
+    pay.afterPost.add([&](db::Dataset &) { ++afterPosts; });
     pay.open();
     addPay(QStringLiteral("Hora"), 1, 5);
     addPay(QStringLiteral("Adam"), 1, 5);
@@ -559,15 +592,15 @@ TEST_F(EngineTest, AppendRowsToAnUnreadTableKeepsTheRowsARuleReadsDuring)
         pay.open();
         auto name = [readAt](int i) { return QStringLiteral("Nový %1 %2").arg(readAt).arg(i); };
         int seen = -1;
-        pay.beforePost = [&](db::Dataset &d) {
+        db::HookSubscription reading = pay.beforePost.subscribe([&](db::Dataset &d) {
             if (d.fieldByName(QStringLiteral("Na")).asString() == name(readAt)) seen = d.recordCount();
-        };
+        });
         EXPECT_EQ(pay.appendRows(3, [&](int i) {
                       pay.fieldByName(QStringLiteral("Na")).setAsString(name(i));
                       pay.fieldByName(QStringLiteral("Pc")).setAsInteger(7);
                   }),
                   3);
-        pay.beforePost = nullptr;
+        reading.reset();
         EXPECT_EQ(seen, readAt < 0 ? -1 : before + readAt);
         EXPECT_EQ(pay.state(), db::DatasetState::Browse);
         EXPECT_EQ(pay.recordCount(), before + 3);
@@ -596,7 +629,7 @@ TEST_F(EngineTest, AppendRowsSeesTheLookupsOfTheRowBeingFilled)
     pay.open();
     db::Field &kbi = pay.fieldByName(QStringLiteral("Kbi"));
     QStringList duringFill, atSave;
-    pay.beforePost = [&](db::Dataset &) { atSave << kbi.asString(); };
+    const db::HookSubscription saving = pay.beforePost.subscribe([&](db::Dataset &) { atSave << kbi.asString(); });
     auto batch = [&](const std::vector<int> &accounts) {
         duringFill.clear();
         atSave.clear();
@@ -653,7 +686,7 @@ TEST_F(EngineTest, ForEachRecordVisitsTheVisibleRowsWithTheirPlaceInTheOrder)
     // A range and a record filter: only the visible rows.
     pay.setIndexName(QStringLiteral("PcNa"));
     pay.setRange({2}, {3});
-    pay.onFilterRecord = [](db::Dataset &d) { return d.fieldByName(QStringLiteral("Ca")).asFloat() > 15; };
+    pay.onFilterRecord.add([](db::Dataset &d) { return d.fieldByName(QStringLiteral("Ca")).asFloat() > 15; });
     pay.setFiltered(true);
     EXPECT_EQ(visit(), (QStringList{"0:Čech/0800/30,00/", "1:Bára//40,00/"}));
     pay.setFiltered(false);
@@ -706,14 +739,14 @@ TEST_F(EngineTest, OpeningReadsTheRowsWhenTheTableIsFirstUsed)
     pay.close();
     int calcRuns = 0, filterRuns = 0;
     pay.addField(db::calcField(QStringLiteral("Up"), db::FieldType::Text, 20));
-    pay.onCalcFields = [&](db::Dataset &d) {
+    pay.onCalcFields.add([&](db::Dataset &d) {
         ++calcRuns;
         d.fieldByName(QStringLiteral("Up")).setAsString(d.fieldByName(QStringLiteral("Na")).asString().toUpper());
-    };
-    pay.onFilterRecord = [&](db::Dataset &d) {
+    });
+    pay.onFilterRecord.add([&](db::Dataset &d) {
         ++filterRuns;
         return d.fieldByName(QStringLiteral("Ca")).asFloat() > 5;
-    };
+    });
     struct Case {
         const char *name;
         std::function<void()> meanwhile; // after opening, before the first use

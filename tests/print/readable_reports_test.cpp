@@ -6,6 +6,7 @@
 
 #include "report/reading_checks.h"
 
+#include "print/report_catalogue.h"
 #include "print/obligation_reports.h"
 
 
@@ -182,16 +183,18 @@ protected:
     {
         std::vector<Report> all;
         const QString total = QStringLiteral("1099999999,89"); // the widest amount 11 times
-        for (int node = 0; node <= 13; ++node) {
-            if (!print::isReportNode(node)) continue;
-            const QString shows = print::isOrderNode(node) ? (print::isCollectiveNode(node) ? total : kAmountText)
-                                  : node == 12                ? kAccount
-                                                              : kAmountText;
+        for (const print::ReportEntry &e : print::reportsOf(print::ReportPage::Orders)) {
+            if (!e.prints()) continue;
+            const int node = e.node;
+            const QString shows = e.isOrder() ? (e.collective ? total : kAmountText)
+                                  : node == 12 ? kAccount
+                                               : kAmountText;
             all.push_back({QStringLiteral("uzel %1").arg(node), [node](data::TDM1 &d) { return print::printNode(d, node, {}); },
                            shows});
         }
-        for (int node = 0; node < print::obligationNodeCount(); ++node) {
-            if (!print::isObligationReportNode(node)) continue;
+        for (const print::ReportEntry &e : print::reportsOf(print::ReportPage::Obligations)) {
+            if (!e.prints()) continue;
+            const int node = e.node;
             const QString shows = node == 1 ? kPlace.left(66) : kName;
             all.push_back({QStringLiteral("závazky z%1").arg(node),
                            [node](data::TDM1 &d) { return print::printObligationNode(d, node, {}); }, shows});

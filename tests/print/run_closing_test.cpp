@@ -236,18 +236,16 @@ TEST_F(RunClosing, APaymentThatCannotBeWrittenUndoesTheWholeClosing)
     obligation(1, 1000, 400, 0, QDate(2004, 3, 23));
     addStandardRun();
     setMtt([&] { dm.MttKod->setAsString(QStringLiteral("12")); });
-    const auto rule = dm.Mkf.beforePost;
-    dm.Mkf.beforePost = [this, rule](db::Dataset &d) {
+    db::HookSubscription failing = dm.Mkf.beforePost.subscribe([this](db::Dataset &) {
         if (dm.MkfNa->asString() == QStringLiteral("Elektřina")) throw db::DbError(db::ErrGeneral, QStringLiteral("Disk je plný."));
-        rule(d);
-    };
+    });
     try {
         close(true, true);
         ADD_FAILURE() << "the closing went through";
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Platbu „Elektřina“ nelze zapsat: Disk je plný."));
     }
-    dm.Mkf.beforePost = rule;
+    failing.reset();
     EXPECT_EQ(rows(dm.Mkf), 0);
     EXPECT_EQ(rows(dm.Mban), 0);
     EXPECT_EQ(print::printRunCount(dm), 2);
@@ -271,31 +269,11 @@ QByteArray stateOf(const QString &folder)
 // (negative: left to finish). Returns true when the child finished on its own.
 bool closeInChild(const QString &root, const QString &folder, qint64 delayUs)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        data::ProgramState &ps = data::program();
-        ps.setToday(QDate(2004, 3, 20));
-        {
-            data::TDM1 dm;
-            data::installTableRules(dm);
-            if (!data::openDataSet(dm, root, folder).complete) _exit(3);
-            print::ClosingOptions o;
-            o.writeObligations = true;
-            try {
-                print::Zrusit1(dm, o);
-            } catch (...) {
-                _exit(4);
-            }
-        }
-        _exit(0);
-    }
-    if (delayUs >= 0) {
-        usleep(useconds_t(delayUs));
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::runInChildKilledAfter(root, folder, delayUs, QDate(2004, 3, 20), [](data::TDM1 &dm) {
+        print::ClosingOptions o;
+        o.writeObligations = true;
+        print::Zrusit1(dm, o);
+    });
 }
 
 TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)

@@ -267,10 +267,10 @@ TEST_F(TransferredOrders, ADeletionThatFailsHalfWayDeletesNothing)
 {
     recordOrders({2, 1});
     dm.Pmdf.first();
-    const auto rule = dm.Pmdf.beforeDelete;
-    dm.Pmdf.beforeDelete = [](db::Dataset &) { throw db::DbError(db::ErrGeneral, QStringLiteral("Disk je plný.")); };
+    db::HookSubscription failing =
+        dm.Pmdf.beforeDelete.subscribe([](db::Dataset &) { throw db::DbError(db::ErrGeneral, QStringLiteral("Disk je plný.")); });
     EXPECT_THROW(transfer::VymazatPrikaz(dm), db::DbError);
-    dm.Pmdf.beforeDelete = rule;
+    failing.reset();
     EXPECT_EQ(numbers(), QList<qint64>({1, 2}));
     EXPECT_EQ(rows(dm.Pbz), 3);
     EXPECT_EQ(rows(dm.Mban), 3);
@@ -321,28 +321,8 @@ QByteArray ordersState(const QString &folder)
 // (negative: left to finish). True when the child finished on its own.
 bool clearInChild(const QString &root, const QString &folder, qint64 delayUs)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        data::program().setToday(QDate(2004, 3, 20));
-        {
-            data::TDM1 dm;
-            data::installTableRules(dm);
-            if (!data::openDataSet(dm, root, folder).complete) _exit(3);
-            try {
-                transfer::VymazatVsePr1(dm);
-            } catch (...) {
-                _exit(4);
-            }
-        }
-        _exit(0);
-    }
-    if (delayUs >= 0) {
-        usleep(useconds_t(delayUs));
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::runInChildKilledAfter(root, folder, delayUs, QDate(2004, 3, 20),
+                                              [](data::TDM1 &dm) { transfer::VymazatVsePr1(dm); });
 }
 
 TEST_F(TransferredOrders, ClearingAllKilledAtAnyMomentLeavesAllOrNothing)

@@ -5,8 +5,11 @@
 
 #include "print/preview_window.h"
 #include "print/print_centre.h"
-#include "print/obligations_page_window.h"
+#include "print/obligations_page.h"
+#include "print/picture_page.h"
 #include "print/print_centre_window.h"
+#include "print/printer_page.h"
+#include "print/report_tree.h"
 #include "print/split_window.h"
 #include "print/unpaid_window.h"
 
@@ -297,6 +300,52 @@ TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItI
     EXPECT_TRUE(printers.sent.empty());
 }
 
+// The hand-over date is asked for only by the reports whose form shows it: the orders. The lists
+// of the orders page and the obligation reports preview while it is empty, as their pdf and
+// csv commands do; their own dates are still checked.
+TEST_F(PrintCentreTest, OnlyTheOrdersAskForTheHandOverDate)
+{
+    runSettings(QDate());
+    runPayment(QStringLiteral("Alfa"), 100);
+    open(2);
+    // An order shows the date: it is asked for, with the focus in its field.
+    EXPECT_EQ(preview(1), -1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
+    EXPECT_EQ(focused(), form->DBEditDz);
+    EXPECT_TRUE(menuShownAt.empty());
+
+    // The lists and the obligation reports do not show it: they preview without it.
+    const qsizetype asked = msg.texts().size();
+    for (int node : {9, 11, 12}) EXPECT_GE(preview(node), 1) << node;
+    int obligationPages = -1;
+    {
+        ModalAnswers answers([&obligationPages](QDialog *w) {
+            if (auto *p = qobject_cast<print::TPrevForm *>(w)) obligationPages = p->document().pageCount();
+            w->reject();
+        });
+        form->PageControl->setCurrentIndex(print::TEmtfForm::ObligationsPage);
+        form->ObligationsPageBody->selectNode(2);
+        form->ObligationsPageBody->PreviewButton1->click();
+    }
+    EXPECT_GE(obligationPages, 1);
+    EXPECT_EQ(msg.texts().size(), asked);
+    EXPECT_TRUE(dm.MttDz->isNull());
+
+    // A list still needs its own period: the page with it is shown.
+    {
+        const auto typing = data::program().hold(data::Switch::PrintCentreChecksSuspended);
+        dm.Mtt.edit();
+        dm.MttDs->clear();
+        dm.Mtt.post();
+    }
+    form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
+    EXPECT_EQ(preview(9), -1);
+    ASSERT_EQ(msg.texts().size(), asked + 1);
+    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
+    EXPECT_EQ(form->focusWidget(), form->DBEditDs);
+}
+
 TEST_F(PrintCentreTest, WithoutPrinterSupportCopiesAreSentOneByOne)
 {
     runSettings();
@@ -335,7 +384,7 @@ TEST_F(PrintCentreTest, AFaxCodeGoesToTheFaxInBoldAndAsksForThePrinterToo)
     dm.Mtt.post();
     ui::setCurrentPrinter(QStringLiteral("Laser"));
     open(2);
-    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
     form->selectNode(1);
     msg.answer(ui::MsgAnswer::Yes);
     form->TiskButton->click();
@@ -363,7 +412,7 @@ TEST_F(PrintCentreTest, NoPrinterAtAllStillPreviewsAndSaysSoOnPrint)
     runSettings();
     runPayment(QStringLiteral("Alfa"), 100);
     open(2);
-    EXPECT_EQ(form->ComboBoxTiskarna->count(), 0);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->count(), 0);
     EXPECT_GE(preview(1), 1);
     const size_t menus = menuShownAt.size();
     form->TiskButton->click();
@@ -513,30 +562,30 @@ TEST_F(PrintCentreTest, APrinterInstalledWhileTheProgramRunsIsOfferedOnThePrinte
     printers.names = {QStringLiteral("Laser")};
     print::VyberTisk1(dm, 2); // a company opened: the default printer is current
     open(2);
-    EXPECT_EQ(items(form->ComboBoxTiskarna), QStringList{QStringLiteral("Laser")});
+    EXPECT_EQ(items(form->PrinterPageBody->ComboBoxTiskarna), QStringList{QStringLiteral("Laser")});
     // A print service started after the program lists more printers; the page shows them.
     printers.names << QStringLiteral("Fax1") << QStringLiteral("Kancelář");
     form->PageControl->setCurrentIndex(print::TEmtfForm::PrinterPage);
     const QStringList three = {QStringLiteral("Laser"), QStringLiteral("Fax1"), QStringLiteral("Kancelář")};
-    EXPECT_EQ(items(form->ComboBoxTiskarna), three);
-    EXPECT_EQ(items(form->ComboBoxFax), three);
-    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
+    EXPECT_EQ(items(form->PrinterPageBody->ComboBoxTiskarna), three);
+    EXPECT_EQ(items(form->PrinterPageBody->ComboBoxFax), three);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
     // Read again on every showing of the page; the fax printer chosen stays chosen.
-    form->ComboBoxFax->setCurrentIndex(1);
+    form->PrinterPageBody->ComboBoxFax->setCurrentIndex(1);
     form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
     printers.names.insert(0, QStringLiteral("Barevná"));
     form->PageControl->setCurrentIndex(print::TEmtfForm::PrinterPage);
-    EXPECT_EQ(form->ComboBoxTiskarna->count(), 4);
-    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
-    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->count(), 4);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
     // "Nastavení tisku": a printer that appears while the system's dialog is open is chosen there.
     printers.duringSetup = [this]() { printers.names << QStringLiteral("Nová"); };
     printers.setupAnswer = QStringLiteral("Nová");
     print::VyberTisk1(dm, 1, form.get());
     EXPECT_EQ(ui::currentPrinter(), QStringLiteral("Nová"));
-    EXPECT_EQ(form->ComboBoxTiskarna->count(), 5);
-    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Nová"));
-    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->count(), 5);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->currentText(), QStringLiteral("Nová"));
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
     EXPECT_TRUE(msg.shown().empty()) << msg.texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -545,27 +594,27 @@ TEST_F(PrintCentreTest, PrinterAndPictureSettingsAreWrittenAndReadBack)
     setIni(QStringLiteral("Tisk"), QStringLiteral("Fax"), QStringLiteral("Starý fax"));
     open(2);
     // A new data set: F6 previews, normal font, the default printer, the two fax boxes ticked.
-    EXPECT_TRUE(form->RadioNahled->isChecked());
-    EXPECT_EQ(form->ListBoxPismo->currentRow(), 0);
-    EXPECT_TRUE(form->CheckBoxVychozi->isChecked());
-    EXPECT_FALSE(form->CheckBoxFaxAno->isChecked());
-    EXPECT_TRUE(form->CheckBoxFaxTucne->isChecked());
-    EXPECT_TRUE(form->CheckBoxFaxAuto->isChecked());
-    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
+    EXPECT_TRUE(form->PrinterPageBody->RadioNahled->isChecked());
+    EXPECT_EQ(form->PrinterPageBody->ListBoxPismo->currentRow(), 0);
+    EXPECT_TRUE(form->PrinterPageBody->CheckBoxVychozi->isChecked());
+    EXPECT_FALSE(form->PrinterPageBody->CheckBoxFaxAno->isChecked());
+    EXPECT_TRUE(form->PrinterPageBody->CheckBoxFaxTucne->isChecked());
+    EXPECT_TRUE(form->PrinterPageBody->CheckBoxFaxAuto->isChecked());
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->currentText(), QStringLiteral("Laser"));
     // The uninstalled fax printer was dropped.
     EXPECT_EQ(iniValue(QStringLiteral("Tisk"), QStringLiteral("Fax")), QString());
-    EXPECT_EQ(form->ComboBoxFax->currentIndex(), -1);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentIndex(), -1);
 
-    form->RadioTisk->setChecked(true);
-    form->ListBoxPismo->setCurrentRow(1);
-    form->CheckBoxVychozi->setChecked(false);
-    form->ComboBoxFax->setCurrentIndex(1);
-    form->CheckBoxFaxAno->setChecked(true);
-    form->SpinZleva->setValue(12);
-    form->SpinOdTextu->setValue(7);
-    form->SpinMeritko->setValue(50);
-    form->ComboBoxTiskarna->setCurrentIndex(1);
-    form->ComboBoxTiskarna->activated(1); // the user's choice of "Fax1" as the printer
+    form->PrinterPageBody->RadioTisk->setChecked(true);
+    form->PrinterPageBody->ListBoxPismo->setCurrentRow(1);
+    form->PrinterPageBody->CheckBoxVychozi->setChecked(false);
+    form->PrinterPageBody->ComboBoxFax->setCurrentIndex(1);
+    form->PrinterPageBody->CheckBoxFaxAno->setChecked(true);
+    form->PicturePageBody->SpinZleva->setValue(12);
+    form->PicturePageBody->SpinOdTextu->setValue(7);
+    form->PicturePageBody->SpinMeritko->setValue(50);
+    form->PrinterPageBody->ComboBoxTiskarna->setCurrentIndex(1);
+    form->PrinterPageBody->ComboBoxTiskarna->activated(1); // the user's choice of "Fax1" as the printer
     EXPECT_EQ(ui::currentPrinter(), QStringLiteral("Fax1"));
     form->reject();
     const QString t = QStringLiteral("Tisk");
@@ -584,12 +633,12 @@ TEST_F(PrintCentreTest, PrinterAndPictureSettingsAreWrittenAndReadBack)
     print::VyberTisk1(dm, 2);
     EXPECT_EQ(ui::currentPrinter(), QStringLiteral("Fax1"));
     open(2);
-    EXPECT_TRUE(form->RadioTisk->isChecked());
-    EXPECT_EQ(form->ListBoxPismo->currentRow(), 1);
-    EXPECT_FALSE(form->CheckBoxVychozi->isChecked());
-    EXPECT_EQ(form->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
-    EXPECT_EQ(form->SpinMeritko->value(), 50);
-    EXPECT_EQ(form->ComboBoxTiskarna->currentText(), QStringLiteral("Fax1"));
+    EXPECT_TRUE(form->PrinterPageBody->RadioTisk->isChecked());
+    EXPECT_EQ(form->PrinterPageBody->ListBoxPismo->currentRow(), 1);
+    EXPECT_FALSE(form->PrinterPageBody->CheckBoxVychozi->isChecked());
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
+    EXPECT_EQ(form->PicturePageBody->SpinMeritko->value(), 50);
+    EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->currentText(), QStringLiteral("Fax1"));
     form->reject();
 
     // "Vychozi" ticked erases the stored name; the next opening uses the default printer.
@@ -623,17 +672,17 @@ TEST_F(PrintCentreTest, PicturesLoadScaleAndKeepTwentyInTheirHistory)
         ASSERT_TRUE(image.save(files.last(), "BMP"));
     }
     open(2);
-    form->choosePictureFile = [&files](QWidget *, const QString &) { return files.first(); };
-    form->SpinMeritko->setValue(150);
-    form->SouborButton->click();
-    EXPECT_EQ(form->SpinMeritko->value(), 100); // a chosen file starts at its natural size
-    EXPECT_EQ(form->LabelSirka->text(), QStringLiteral("40"));
-    form->SpinMeritko->setValue(50);
-    EXPECT_EQ(form->LabelSirka->text(), QStringLiteral("20"));
-    EXPECT_EQ(form->LabelVyska->text(), QStringLiteral("10"));
-    form->SpinZleva->setValue(10);
-    EXPECT_EQ(form->ImageObrazek->x(), 38);
-    for (int i = 1; i < 21; ++i) form->pictureChosen(files[i]);
+    form->PicturePageBody->choosePictureFile = [&files](QWidget *, const QString &) { return files.first(); };
+    form->PicturePageBody->SpinMeritko->setValue(150);
+    form->PicturePageBody->SouborButton->click();
+    EXPECT_EQ(form->PicturePageBody->SpinMeritko->value(), 100); // a chosen file starts at its natural size
+    EXPECT_EQ(form->PicturePageBody->LabelSirka->text(), QStringLiteral("40"));
+    form->PicturePageBody->SpinMeritko->setValue(50);
+    EXPECT_EQ(form->PicturePageBody->LabelSirka->text(), QStringLiteral("20"));
+    EXPECT_EQ(form->PicturePageBody->LabelVyska->text(), QStringLiteral("10"));
+    form->PicturePageBody->SpinZleva->setValue(10);
+    EXPECT_EQ(form->PicturePageBody->ImageObrazek->x(), 38);
+    for (int i = 1; i < 21; ++i) form->PicturePageBody->pictureChosen(files[i]);
     form->reject();
     EXPECT_EQ(iniValue(QStringLiteral("Obr"), QStringLiteral("Pocet")), QStringLiteral("20"));
     EXPECT_EQ(iniValue(QStringLiteral("Obr"), QStringLiteral("0")), files[20]);
@@ -641,15 +690,15 @@ TEST_F(PrintCentreTest, PicturesLoadScaleAndKeepTwentyInTheirHistory)
 
     // A typed file that cannot be read: the message, an empty picture, the settings usable.
     open(2);
-    EXPECT_EQ(form->LabelSirka->text(), QStringLiteral("40")); // the newest file, loaded again
-    form->ComboBoxSoubor->setEditText(QStringLiteral("/nikde/razitko.bmp"));
-    form->loadTypedPicture();
+    EXPECT_EQ(form->PicturePageBody->LabelSirka->text(), QStringLiteral("40")); // the newest file, loaded again
+    form->PicturePageBody->ComboBoxSoubor->setEditText(QStringLiteral("/nikde/razitko.bmp"));
+    form->PicturePageBody->loadTypedPicture();
     EXPECT_EQ(msg.texts().last(),
               QStringLiteral("Soubor /nikde/razitko.bmp\nneexistuje, nebo není dostupný na síťové jednotce."));
-    EXPECT_EQ(form->LabelSirka->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form->ComboBoxSoubor->currentText().isEmpty());
+    EXPECT_EQ(form->PicturePageBody->LabelSirka->text(), QStringLiteral("0"));
+    EXPECT_TRUE(form->PicturePageBody->ComboBoxSoubor->currentText().isEmpty());
     msg.answer(ui::MsgAnswer::Yes);
-    form->VymazatButton->click();
+    form->PicturePageBody->VymazatButton->click();
     form->reject();
     EXPECT_EQ(iniValue(QStringLiteral("Obr"), QStringLiteral("Pocet")), QStringLiteral("0"));
 }
@@ -690,7 +739,7 @@ TEST_F(PrintCentreTest, ProgramSettingsReapplyTheNotebookAndTheTransferPage)
     EXPECT_FALSE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
     bool checksSuspended = false;
     print::setProgramSettingsOpener([this, &checksSuspended](QWidget *) {
-        checksSuspended = data::program().printCentreChecksSuspended;
+        checksSuspended = data::program().printCentreChecksSuspended();
         setting(dm.ModfJu, true);
         dm.Mtt.edit();
         dm.MttZak->setAsBoolean(true);
@@ -699,7 +748,7 @@ TEST_F(PrintCentreTest, ProgramSettingsReapplyTheNotebookAndTheTransferPage)
     form->ModifikaceButton->click();
     print::setProgramSettingsOpener(nullptr);
     EXPECT_TRUE(checksSuspended);
-    EXPECT_FALSE(data::program().printCentreChecksSuspended);
+    EXPECT_FALSE(data::program().printCentreChecksSuspended());
     EXPECT_EQ(form->Notebook1->currentWidget(), form->PagePrikaz2);
     EXPECT_TRUE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
 }
@@ -709,7 +758,7 @@ TEST_F(PrintCentreTest, F6PrintsWhenAskedToAndTheUnpaidListCanOpenAtOnce)
     runSettings();
     runPayment(QStringLiteral("Alfa"), 100);
     open(2);
-    form->RadioTisk->setChecked(true);
+    form->PrinterPageBody->RadioTisk->setChecked(true);
     form->selectNode(5);
     form->TreeView1->setFocus();
     ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->TreeView1);

@@ -4,8 +4,11 @@
 #include "orders/orders_fixture.h"
 
 #include "print/preview_window.h"
+#include "print/picture_page.h"
 #include "print/print_centre_window.h"
-#include "print/transferred_orders_page_window.h"
+#include "print/printer_page.h"
+#include "print/report_tree.h"
+#include "print/transferred_orders_page.h"
 
 #include "platform/db/formats.h"
 #include "platform/report/report_document.h"
@@ -113,9 +116,8 @@ protected:
         dm.Mtt.edit();
         dm.MttTrh1->setAsString(text);
         dm.MttPrh1->setAsBoolean(false);
-        data::program().printCentreChecksSuspended = true;
+        const auto suspended = data::program().hold(data::Switch::PrintCentreChecksSuspended);
         dm.Mtt.post();
-        data::program().printCentreChecksSuspended = false;
     }
     // Which orders (their VS) are marked printed.
     QList<int> printed()
@@ -220,7 +222,7 @@ TEST_F(TransferPageTest, TiskAfterAPrintButNotAfterAPreview)
     EXPECT_EQ(printed(), QList<int>({11}));
     EXPECT_EQ(printers.sent.size(), 1u);
     // "&Tisk" with F6 set to print: the selected order.
-    form->RadioTisk->setChecked(true);
+    form->PrinterPageBody->RadioTisk->setChecked(true);
     dm.Pmdf.last();
     ui::pressKey(Qt::Key_F6, Qt::NoModifier, page().DBGridPmdf);
     EXPECT_EQ(printed(), QList<int>({11, 22}));

@@ -139,7 +139,7 @@ TEST_F(ShellTest, StatusPanelsAndTheirWidthRule)
     QStatusTipEvent tip(QStringLiteral("Zobrazí téma nápovědy"));
     QCoreApplication::sendEvent(&w, &tip);
     EXPECT_EQ(w.panelText(0), QStringLiteral("Zobrazí téma nápovědy"));
-    data::program().statusUpdatesOn = true;
+    data::program().enableStatusUpdates();
     data::program().status(2, QStringLiteral("EDIT"));
     EXPECT_EQ(w.panelText(2), QStringLiteral("EDIT"));
 }

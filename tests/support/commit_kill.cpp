@@ -4,6 +4,7 @@
 
 #include "data/data_module.h"
 #include "data/open_dataset.h"
+#include "data/program_state.h"
 #include "data/table_rules.h"
 #include "platform/db/connection.h"
 #include "platform/db/journal_recovery.h"
@@ -323,6 +324,33 @@ StepRun runToStep(const QString &stop, const std::function<void(std::function<vo
     if (!WIFEXITED(status)) return StepRun::Failed;
     if (WEXITSTATUS(status) == 7) return StepRun::Stopped;
     return WEXITSTATUS(status) == 0 ? StepRun::Completed : StepRun::Failed;
+}
+
+bool runInChildKilledAfter(const QString &root, const QString &folder, qint64 delayUs, const QDate &today,
+                           const std::function<void(data::TDM1 &dm)> &work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        data::program().setToday(today);
+        {
+            data::TDM1 dm;
+            data::installTableRules(dm);
+            if (!data::openDataSet(dm, root, folder).complete) _exit(3);
+            try {
+                work(dm);
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        _exit(0);
+    }
+    if (delayUs >= 0) {
+        usleep(useconds_t(delayUs));
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +48,13 @@ KillReport killAtEachStep(const QString &root, const QString &folder, const QStr
                           const std::function<void(data::TDM1 &dm, const QString &root)> &change,
                           CountFrom from = CountFrom::SuperJournal,
                           const std::function<void(const QString &root)> &beforeOpen = {});
+
+// Runs work(dm) in a child process over the data set root/folder, opened as the program opens
+// it (every table rule installed, today's date given), killed (SIGKILL, as a crash would) after
+// delayUs microseconds (negative: left to finish). True when the child finished on its own and
+// the work did not throw.
+bool runInChildKilledAfter(const QString &root, const QString &folder, qint64 delayUs, const QDate &today,
+                           const std::function<void(data::TDM1 &dm)> &work);
 
 // How a child process of runToStep ended.
 enum class StepRun { Stopped, Completed, Failed };

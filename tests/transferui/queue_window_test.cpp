@@ -8,7 +8,10 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/window_tools.h"
 #include "print/preview_window.h"
+#include "print/picture_page.h"
 #include "print/print_centre_window.h"
+#include "print/printer_page.h"
+#include "print/report_tree.h"
 #include "transfer/abo_settings_window.h"
 #include "transfer/abo_writer.h"
 #include "transfer/queue_window.h"
@@ -30,7 +33,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        data::program().statusUpdatesOn = true;
+        data::program().enableStatusUpdates();
         textFormat(true);
         transfer::openQueue(dm);
     }

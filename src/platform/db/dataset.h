@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "field.h"
 #include "field_def.h"
+#include "hook_list.h"
 #include "signal.h"
 
 #include <QHash>
@@ -154,7 +155,7 @@ public:
     const QString &filter() const { return m_filterText; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
-    std::function<bool(Dataset &)> onFilterRecord;
+    HookList<bool(Dataset &)> onFilterRecord; // every subscriber must pass the row
 
     // Screen updates of bound controls: while disabled no data-change notices go out.
     void disableControls();
@@ -162,21 +163,22 @@ public:
     bool controlsDisabled() const { return m_disableCount > 0; }
 
     // Events of the table rules (a handler throws Abort to refuse silently, DbError to fail).
-    std::function<void(Dataset &)> onNewRecord;
-    std::function<void(Dataset &)> beforeInsert;
-    std::function<void(Dataset &)> afterInsert;
-    std::function<void(Dataset &)> beforeEdit;
-    std::function<void(Dataset &)> beforePost;
-    std::function<void(Dataset &)> afterPost;
-    std::function<void(Dataset &)> beforeCancel;
-    std::function<void(Dataset &)> afterCancel;
-    std::function<void(Dataset &)> beforeDelete;
-    std::function<void(Dataset &)> afterDelete;
-    std::function<void(Dataset &)> afterOpen;
-    std::function<void(Dataset &)> beforeClose;
-    std::function<void(Dataset &)> afterScroll;
-    std::function<void(Dataset &)> onCalcFields;
-    std::function<void(Dataset &, const DbError &, PostErrorAction &)> onPostError;
+    // Each is a list: the rules add() theirs for good, others subscribe() for a while.
+    HookList<void(Dataset &)> onNewRecord;
+    HookList<void(Dataset &)> beforeInsert;
+    HookList<void(Dataset &)> afterInsert;
+    HookList<void(Dataset &)> beforeEdit;
+    HookList<void(Dataset &)> beforePost;
+    HookList<void(Dataset &)> afterPost;
+    HookList<void(Dataset &)> beforeCancel;
+    HookList<void(Dataset &)> afterCancel;
+    HookList<void(Dataset &)> beforeDelete;
+    HookList<void(Dataset &)> afterDelete;
+    HookList<void(Dataset &)> afterOpen;
+    HookList<void(Dataset &)> beforeClose;
+    HookList<void(Dataset &)> afterScroll;
+    HookList<void(Dataset &)> onCalcFields;
+    HookList<void(Dataset &, const DbError &, PostErrorAction &)> onPostError;
     // Observers for windows: the current record or its values changed; the state changed.
     Signal<> dataChanged;
     Signal<> stateChanged;

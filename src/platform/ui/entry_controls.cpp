@@ -17,8 +17,6 @@ namespace ui {
 
 namespace {
 
-bool isEnter(const QKeyEvent &k) { return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter; }
-
 // The keys every entry control shares: Shift+F7 runs the pick action, Tab and Enter (as Tab)
 // store the value first and stay when it is refused. True when the event was consumed.
 bool entryKey(QWidget *w, QEvent *e, bool enterTab, const PickAction &pick,

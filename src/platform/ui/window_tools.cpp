@@ -32,6 +32,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *e)
     return m_handler(*static_cast<QKeyEvent *>(e));
 }
 
+bool isEnter(const QKeyEvent &e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+
 Qt::KeyboardModifiers keyModifiers(const QKeyEvent &e)
 {
     return e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -32,6 +32,8 @@ private:
 
 // The modifier state of a key press without the keypad flag (Shift, Ctrl, Alt, Meta).
 Qt::KeyboardModifiers keyModifiers(const QKeyEvent &e);
+// Enter on either keyboard (Return or the keypad's Enter).
+bool isEnter(const QKeyEvent &e);
 
 // A hint "short|long": the short part becomes the tool tip, the long part the status tip
 // (status panel 0); a hint without "|" is both.

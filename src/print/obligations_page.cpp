@@ -1,8 +1,7 @@
-#include "obligations_page_window.h"
+#include "obligations_page.h"
 
-#include "obligation_reports.h"
-#include "preview_window.h"
-#include "print_centre_window.h"
+#include "print_sequence.h"
+#include "report_tree.h"
 
 #include "data/data_module.h"
 #include "data/program_state.h"
@@ -18,13 +17,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QScrollBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace print {
@@ -48,41 +43,15 @@ QLabel *mm(QWidget *parent) { return new QLabel(QStringLiteral("mm"), parent); }
 
 void setSupplierPicker(std::function<bool(QWidget *)> pick) { supplierPicker() = std::move(pick); }
 
-ObligationReportsPage::ObligationReportsPage(TEmtfForm &centre, data::TDM1 &dm, QWidget *parent)
-    : QWidget(parent), m_centre(centre), m_dm(dm)
+ObligationReportsPage::ObligationReportsPage(PrintSequence &sequence, data::TDM1 &dm, QWidget *parent)
+    : QWidget(parent), m_sequence(sequence), m_dm(dm)
 {
     setObjectName(QStringLiteral("ObligationsPage"));
     auto *treeGroup = new QGroupBox(QStringLiteral("Vyberte tiskovou sestavu"), this);
-    TreeView1 = new QTreeWidget(treeGroup);
+    TreeView1 = new ReportTree(ReportPage::Obligations, treeGroup);
     TreeView1->setObjectName(QStringLiteral("TreeView2"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setRootIsDecorated(false);
-    TreeView1->setItemsExpandable(false);
-    TreeView1->setExpandsOnDoubleClick(false);
-    TreeView1->setIndentation(14);
-    TreeView1->setTextElideMode(Qt::ElideNone);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
-    const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon leafIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    QTreeWidgetItem *root = nullptr;
-    for (int i = 0; i < obligationNodeCount(); ++i) {
-        QTreeWidgetItem *item = isObligationRoot(i) ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(root);
-        item->setText(0, obligationNodeCaption(i));
-        item->setToolTip(0, item->text(0));
-        item->setData(0, Qt::UserRole, i);
-        item->setIcon(0, isObligationRoot(i) ? groupIcon : leafIcon);
-        if (isObligationRoot(i)) root = item;
-    }
-    TreeView1->expandAll();
-    // As wide as its longest caption: none is cut and nothing scrolls sideways.
-    TreeView1->setMinimumWidth(static_cast<QAbstractItemView *>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth() +
-                               TreeView1->verticalScrollBar()->sizeHint().width() + 4);
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this]() { nodeChanged(); });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && isObligationReportNode(item->data(0, Qt::UserRole).toInt())) PickReportZav(false);
-    });
+    connect(TreeView1, &ReportTree::nodeChanged, this, [this]() { nodeChanged(); });
+    connect(TreeView1, &ReportTree::reportActivated, this, [this]() { PickReportZav(false); });
     auto *treeLayout = new QVBoxLayout(treeGroup);
     treeLayout->setContentsMargins(4, 4, 4, 4);
     treeLayout->addWidget(TreeView1);
@@ -246,34 +215,23 @@ QWidget *ObligationReportsPage::buildUvod()
     return w;
 }
 
-int ObligationReportsPage::selectedNode() const
-{
-    QTreeWidgetItem *item = TreeView1->currentItem();
-    return item ? item->data(0, Qt::UserRole).toInt() : -1;
-}
+int ObligationReportsPage::selectedNode() const { return TreeView1->selectedNode(); }
 
-void ObligationReportsPage::selectNode(int node)
-{
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == node) {
-            TreeView1->setCurrentItem(*it);
-            return;
-        }
-}
+void ObligationReportsPage::selectNode(int node) { TreeView1->selectNode(node); }
 
 void ObligationReportsPage::nodeChanged()
 {
-    const int node = selectedNode();
+    const ReportEntry *entry = TreeView1->selectedEntry();
     if (!m_running) {
-        PreviewButton1->setEnabled(isObligationReportNode(node));
-        TiskButton1->setEnabled(isObligationReportNode(node));
+        PreviewButton1->setEnabled(TreeView1->selectedReport() != nullptr);
+        TiskButton1->setEnabled(TreeView1->selectedReport() != nullptr);
     }
-    Panels->setCurrentWidget(node == 0 || node == 1 ? Uvod : Zavazky);
+    Panels->setCurrentWidget(entry && entry->panel == SettingsPanel::ObligationsTitle ? Uvod : Zavazky);
 }
 
 void ObligationReportsPage::f6(bool print)
 {
-    if (isObligationReportNode(selectedNode())) PickReportZav(print);
+    if (TreeView1->selectedReport()) PickReportZav(print);
 }
 
 bool ObligationReportsPage::focusMissingPeriod()
@@ -308,14 +266,12 @@ void ObligationReportsPage::pickSupplier()
 
 void ObligationReportsPage::PickReportZav(bool print)
 {
-    const int node = selectedNode();
-    if (m_running || !isObligationReportNode(node)) return;
+    const ReportEntry *entry = TreeView1->selectedReport();
+    if (m_running || !entry) return;
     m_running = true;
     PreviewButton1->setEnabled(false);
     TiskButton1->setEnabled(false);
-    m_centre.runPageReport(
-        print, [this, node](const PrintOptions &options) { return printObligationNode(m_dm, node, options); }, false,
-        [this]() { m_centre.showMissingDate(); });
+    m_sequence.run(print, *entry);
     m_running = false;
     nodeChanged();
 }

@@ -21,14 +21,16 @@ class TDBNavigator;
 
 namespace print {
 
-class TEmtfForm;
+class PrintHost;
+class TPrevForm;
 
 // The print centre's page "Přenos příkazů": the list of the transferred orders, re-printing
 // them with the settings stored with each, their list, and deleting one or all of them.
 class TransferredOrdersPage : public QWidget {
     Q_OBJECT
 public:
-    TransferredOrdersPage(TEmtfForm &centre, data::TDM1 &dm, QWidget *parent);
+    // host: the print centre's settings and their saving; preview: the preview window to use.
+    TransferredOrdersPage(PrintHost &host, std::function<TPrevForm *()> preview, data::TDM1 &dm, QWidget *parent);
     ~TransferredOrdersPage() override;
 
     // PickReportPr: the selected order in the preview (browsing through all of them with
@@ -72,7 +74,8 @@ private:
     // Asks the question, runs the deletion with the hourglass and says done in the status bar.
     void deleteOrders(const QString &question, const std::function<void()> &deletion, const QString &done);
 
-    TEmtfForm &m_centre;
+    PrintHost &m_host;
+    std::function<TPrevForm *()> m_preview;
     data::TDM1 &m_dm;
     bool m_running = false;
     std::function<void(int)> m_savedCountHook;

@@ -1,7 +1,7 @@
-#include "transferred_orders_page_window.h"
+#include "transferred_orders_page.h"
 
 #include "preview_window.h"
-#include "print_centre_window.h"
+#include "print_sequence.h"
 #include "report_preparation.h"
 
 #include "data/data_module.h"
@@ -110,8 +110,9 @@ private:
     QWidget *m_parent;
 };
 
-TransferredOrdersPage::TransferredOrdersPage(TEmtfForm &centre, data::TDM1 &dm, QWidget *parent)
-    : QWidget(parent), m_centre(centre), m_dm(dm)
+TransferredOrdersPage::TransferredOrdersPage(PrintHost &host, std::function<TPrevForm *()> preview, data::TDM1 &dm,
+                                             QWidget *parent)
+    : QWidget(parent), m_host(host), m_preview(std::move(preview)), m_dm(dm)
 {
     setObjectName(QStringLiteral("TransferredOrdersPage"));
     ui::setHelpContext(this, kHelpTransferredOrders);
@@ -274,10 +275,8 @@ void TransferredOrdersPage::setRunning(bool running)
 bool TransferredOrdersPage::prepare()
 {
     if (!ui::storePendingEdits(window())) return false;
-    m_centre.Ulozit1();
-    data::ProgramState &ps = data::program();
-    const bool suspended = ps.printCentreChecksSuspended;
-    ps.printCentreChecksSuspended = true;
+    m_host.saveSettings();
+    const auto suspended = data::program().hold(data::Switch::PrintCentreChecksSuspended);
     bool ok = true;
     try {
         if (m_dm.Mtt.isEditing()) m_dm.Mtt.post();
@@ -287,7 +286,6 @@ bool TransferredOrdersPage::prepare()
     } catch (const db::Abort &) {
         ok = false;
     }
-    ps.printCentreChecksSuspended = suspended;
     return ok;
 }
 
@@ -306,10 +304,10 @@ void TransferredOrdersPage::PickReportPr(bool print)
 
 void TransferredOrdersPage::previewOrder()
 {
-    PrintSettings settings = m_centre.settings();
+    PrintSettings settings = m_host.settings();
     settings.ceFonts = data::program().fontKind == 1;
     const PrintOptions options = PrintOptions::fromSettings(settings);
-    TPrevForm *preview = m_centre.previewWindow();
+    TPrevForm *preview = m_preview();
     Browser browser(m_dm, *preview, options, window());
     PrintOutput output;
     {
@@ -347,7 +345,7 @@ void TransferredOrdersPage::previewOrder()
 
 void TransferredOrdersPage::printOrders()
 {
-    PrintSettings settings = m_centre.settings();
+    PrintSettings settings = m_host.settings();
     settings.ceFonts = data::program().fontKind == 1;
     const PrintOptions options = PrintOptions::fromSettings(settings);
     HourglassCursor hourglass;
@@ -386,7 +384,7 @@ void TransferredOrdersPage::Seznam()
     if (!hasOrders()) return;
     setRunning(true);
     if (prepare()) {
-        PrintSettings settings = m_centre.settings();
+        PrintSettings settings = m_host.settings();
         settings.ceFonts = data::program().fontKind == 1;
         PrintOutput output;
         bool ok = true;
@@ -402,7 +400,7 @@ void TransferredOrdersPage::Seznam()
             }
         }
         if (ok && output.document.pageCount() > 0) {
-            TPrevForm *preview = m_centre.previewWindow();
+            TPrevForm *preview = m_preview();
             preview->setBrowser(nullptr);
             preview->setStatusText(QStringLiteral("Budou vytištěny všechny stránky."));
             preview->setOutput(output);

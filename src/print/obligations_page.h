@@ -6,8 +6,6 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace data {
 class TDM1;
@@ -21,14 +19,16 @@ class TDBEditz;
 
 namespace print {
 
-class TEmtfForm;
+class PrintSequence;
+class ReportTree;
 
 // The print centre's page "Závazky": the tree of the obligation reports with their settings
-// (the title page's panel "Uvod" and the reports' panel "Zavazky").
+// (the title page's panel "Uvod" and the reports' panel "Zavazky"); its reports run through
+// the print sequence.
 class ObligationReportsPage : public QWidget {
     Q_OBJECT
 public:
-    ObligationReportsPage(TEmtfForm &centre, data::TDM1 &dm, QWidget *parent);
+    ObligationReportsPage(PrintSequence &sequence, data::TDM1 &dm, QWidget *parent);
 
     // PickReportZav: runs the selected report with preview or printing.
     void PickReportZav(bool print);
@@ -39,7 +39,7 @@ public:
     // Shows the panel of the selected node and focuses an empty period date; true when one was.
     bool focusMissingPeriod();
 
-    QTreeWidget *TreeView1 = nullptr;
+    ReportTree *TreeView1 = nullptr;
     QStackedWidget *Panels = nullptr;
     QWidget *Uvod = nullptr;
     QWidget *Zavazky = nullptr;
@@ -66,7 +66,7 @@ private:
     void pickSupplier();
     QWidget *buildZavazky();
     QWidget *buildUvod();
-    TEmtfForm &m_centre;
+    PrintSequence &m_sequence;
     data::TDM1 &m_dm;
     bool m_running = false;
 };
