@@ -44,7 +44,6 @@ enum class Switch {
     ObligationNumbersAsTyped,      // obligation numbers are not normalised on post
     ObligationNumberingSuppressed, // a new obligation does not advance Mtt.Pcc
     PrintCentreChecksSuspended,    // the print centre's date checks on Mtt are off
-    HandOverDateWaived,            // the report being prepared does not print the hand-over date
     Count
 };
 
@@ -73,8 +72,6 @@ public:
     // The print centre is in the middle of its electronic transfer or settings actions (or
     // closing): its date checks on Mtt are suspended.
     bool printCentreChecksSuspended() const { return count(Switch::PrintCentreChecksSuspended) > 0; }
-    // The report being prepared does not print the hand-over date: its check is left out.
-    bool handOverDateWaived() const { return count(Switch::HandOverDateWaived) > 0; }
 
     // Status updates are off until a data set is open (or the main window starts); from then on
     // they are on except while paused.

@@ -227,7 +227,7 @@ void installBeforePostRules(TDM1 &dm)
             throw db::Abort();
         };
         if (ps().isOpen(WindowId::PrintCentre) && !ps().printCentreChecksSuspended()) {
-            const bool handOverDate = dm.MttDz->isNull() && !ps().handOverDateWaived();
+            const bool handOverDate = dm.MttDz->isNull();
             if (handOverDate || dm.MttDs->isNull() || dm.MttDk->isNull()) refuse(QStringLiteral("Zadejte datum - Velorad"));
             else if (dm.MttDzh->isNull() || dm.MttDkh->isNull()) refuse(QStringLiteral("Zadejte datum - závazky"));
         }

@@ -616,12 +616,12 @@ void TEmtfForm::PickReport(Mode mode)
     if (ran && entry->isOrder()) showClosingMenu(entry->node);
 }
 
-void TEmtfForm::showMissingDate(bool handOverDate)
+void TEmtfForm::showMissingDate()
 {
     // The refusal names no field: the page with the empty date is shown with the focus in it.
     m_showingMissingDate = true;
     ui::TDBEditz *edit = nullptr;
-    const bool dz = handOverDate && m_dm.MttDz->isNull();
+    const bool dz = m_dm.MttDz->isNull();
     if (dz || m_dm.MttDs->isNull() || m_dm.MttDk->isNull()) PageControl->setCurrentIndex(OrdersPage);
     if (dz) {
         const bool oneAccount = m_dm.Modf.active() && m_dm.ModfJu->asBoolean();

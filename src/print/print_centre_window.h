@@ -147,7 +147,7 @@ private:
     void showInformation(const QString &text) override;
     void showError(const QString &text) override;
     void setBusy(bool busy) override;
-    void showMissingDate(bool handOverDate) override;
+    void showMissingDate() override;
 
     void buildOrdersPage();
     QWidget *buildOrderSettings(bool ownAccountReadOnly);

@@ -36,7 +36,6 @@ PageReport PrintSequence::reportOf(const ReportEntry &entry)
 {
     PageReport report;
     report.faxQuestion = entry.faxQuestion;
-    report.needsHandOverDate = entry.printsHandOverDate();
     const ReportEntry *row = &entry;
     report.prepare = [this, row](const PrintOptions &options) {
         if (row->page == ReportPage::Obligations) return printObligationNode(m_dm, row->node, options);
@@ -57,18 +56,18 @@ bool PrintSequence::run(bool print, const PageReport &report)
     // 1. What is restored at the end whatever happens (the decimal separator is kept by the
     //    preparation itself).
     const QString rememberedPrinter = m_host.currentPrinter();
-    // 2. The settings saved; the dates checked by the rules of Mtt; the hand-over date only where the form shows it.
+    // 2. The settings saved; the dates checked by the rules of Mtt (the hand-over date and the
+    //    lists' period, whatever report was chosen).
     m_host.saveSettings();
     bool posted = false;
     try {
-        const auto waived = data::program().hold(data::Switch::HandOverDateWaived, !report.needsHandOverDate);
         posted = postPrintRunSettings(m_dm);
     } catch (const db::DbError &e) {
         m_host.showError(e.message());
     } catch (const db::Abort &) {
     }
     if (!posted) {
-        m_host.showMissingDate(report.needsHandOverDate);
+        m_host.showMissingDate();
         return false;
     }
     bool ran = false;

@@ -39,16 +39,14 @@ public:
     virtual void showError(const QString &text) = 0;
     // The hourglass while the sequence works (the host restores the cursor around its boxes).
     virtual void setBusy(bool busy) = 0;
-    // A date the report needs is empty: the host shows where (handOverDate: the hand-over date
-    // counts too).
-    virtual void showMissingDate(bool handOverDate) = 0;
+    // A date of the run's settings is empty: the host shows where.
+    virtual void showMissingDate() = 0;
 };
 
 // A report of one of the pages: how its pages are made and what the sequence does around them.
 struct PageReport {
     std::function<PrintOutput(const PrintOptions &)> prepare;
     bool faxQuestion = false;       // "Vytisknout tento příkaz i na tiskárně ?" may follow
-    bool needsHandOverDate = false; // the printed form shows the run's hand-over date
 };
 
 // The preview and print sequence of the print centre: the settings saved, Mtt posted through

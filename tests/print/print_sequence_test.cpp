@@ -38,7 +38,7 @@ public:
     void showInformation(const QString &text) override { log << QStringLiteral("information ") + text; }
     void showError(const QString &text) override { log << QStringLiteral("error ") + text; }
     void setBusy(bool) override {}
-    void showMissingDate(bool handOverDate) override { log << QStringLiteral("missing %1").arg(handOverDate); }
+    void showMissingDate() override { log << QStringLiteral("missing"); }
 };
 
 class PrintSequenceTest : public PrintTest {
@@ -63,34 +63,24 @@ protected:
     print::PrintSequence sequence{dm, host};
 };
 
-TEST_F(PrintSequenceTest, TheHandOverDateIsAskedForByTheOrdersAlone)
+TEST_F(PrintSequenceTest, AnEmptyDateOfTheRunStopsEveryReport)
 {
     addStandardRun();
-    setDate(dm.MttDz);
     struct Case {
         print::ReportPage page;
         int node;
-        bool shown;
-    } cases[] = {{print::ReportPage::Orders, 1, false}, {print::ReportPage::Orders, 6, false},
-                 {print::ReportPage::Orders, 9, true},  {print::ReportPage::Orders, 12, true},
-                 {print::ReportPage::Obligations, 2, true}, {print::ReportPage::Obligations, 1, true}};
-    for (const Case &c : cases) {
-        messages.clear();
-        EXPECT_EQ(run(false, c.page, c.node), c.shown) << c.node;
-        if (c.shown) {
-            EXPECT_EQ(host.log, (QStringList{"save", "preview 1"})) << c.node;
-            EXPECT_TRUE(messages.isEmpty()) << c.node;
-        } else {
-            EXPECT_EQ(host.log, (QStringList{"save", "missing 1"})) << c.node;
+    } cases[] = {{print::ReportPage::Orders, 1}, {print::ReportPage::Orders, 6}, {print::ReportPage::Orders, 9},
+                 {print::ReportPage::Orders, 12}, {print::ReportPage::Obligations, 2}, {print::ReportPage::Obligations, 1}};
+    for (db::Field *date : {dm.MttDz, dm.MttDk}) {
+        setDate(date);
+        for (const Case &c : cases) {
+            messages.clear();
+            EXPECT_FALSE(run(false, c.page, c.node)) << c.node;
+            EXPECT_EQ(host.log, (QStringList{"save", "missing"})) << c.node;
             EXPECT_EQ(messages, QStringList{"Zadejte datum - Velorad"}) << c.node;
             dm.Mtt.cancel();
         }
     }
-    // The lists' own period is still needed.
-    setDate(dm.MttDk);
-    EXPECT_FALSE(run(false, print::ReportPage::Orders, 9));
-    EXPECT_EQ(host.log, (QStringList{"save", "missing 0"}));
-    dm.Mtt.cancel();
 }
 
 TEST_F(PrintSequenceTest, TheFaxPrinterIsUsedForTheCodedOrdersAndThePrinterComesBack)

@@ -351,17 +351,5 @@ TEST_F(PrintRules, DatesAreCheckedBeforeEveryReport)
     EXPECT_EQ(messages, QStringList{"Zadejte datum - Velorad"});
     EXPECT_TRUE(dm.Mtt.isEditing()); // a refused post keeps what was typed
     dm.Mtt.cancel();
-    // A report that does not print the hand-over date does without it, not without the others.
-    {
-        const auto waived = data::program().hold(data::Switch::HandOverDateWaived);
-        EXPECT_TRUE(print::postPrintRunSettings(dm));
-        dm.Mtt.edit();
-        dm.MttDk->clear();
-        EXPECT_FALSE(print::postPrintRunSettings(dm));
-        dm.Mtt.cancel();
-    }
-    EXPECT_FALSE(print::postPrintRunSettings(dm));
-    EXPECT_EQ(messages.size(), 3);
-    dm.Mtt.cancel();
     data::program().setWindowOpen(data::WindowId::PrintCentre, false);
 }

@@ -303,44 +303,36 @@ TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItI
 // The hand-over date is asked for only by the reports whose form shows it: the orders. The lists
 // of the orders page and the obligation reports preview while it is empty, as their pdf and
 // csv commands do; their own dates are still checked.
-TEST_F(PrintCentreTest, OnlyTheOrdersAskForTheHandOverDate)
+TEST_F(PrintCentreTest, EveryReportAsksForAnEmptyDateOfTheRunWhereItIsTyped)
 {
     runSettings(QDate());
     runPayment(QStringLiteral("Alfa"), 100);
     open(2);
-    // An order shows the date: it is asked for, with the focus in its field.
-    EXPECT_EQ(preview(1), -1);
-    EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
-    EXPECT_EQ(focused(), form->DBEditDz);
-    EXPECT_TRUE(menuShownAt.empty());
-
-    // The lists and the obligation reports do not show it: they preview without it.
-    const qsizetype asked = msg.texts().size();
-    for (int node : {9, 11, 12}) EXPECT_GE(preview(node), 1) << node;
-    int obligationPages = -1;
-    {
-        ModalAnswers answers([&obligationPages](QDialog *w) {
-            if (auto *p = qobject_cast<print::TPrevForm *>(w)) obligationPages = p->document().pageCount();
-            w->reject();
-        });
-        form->PageControl->setCurrentIndex(print::TEmtfForm::ObligationsPage);
-        form->ObligationsPageBody->selectNode(2);
-        form->ObligationsPageBody->PreviewButton1->click();
+    // Whatever report was chosen, the empty hand-over date is asked for, with the focus in its field.
+    for (int node : {1, 9, 11, 12}) {
+        EXPECT_EQ(preview(node), -1) << node;
+        EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad")) << node;
+        EXPECT_EQ(focused(), form->DBEditDz) << node;
     }
-    EXPECT_GE(obligationPages, 1);
-    EXPECT_EQ(msg.texts().size(), asked);
-    EXPECT_TRUE(dm.MttDz->isNull());
+    EXPECT_TRUE(menuShownAt.empty());
+    const qsizetype asked = msg.texts().size();
+    form->PageControl->setCurrentIndex(print::TEmtfForm::ObligationsPage);
+    form->ObligationsPageBody->selectNode(2);
+    form->ObligationsPageBody->PreviewButton1->click();
+    ASSERT_EQ(msg.texts().size(), asked + 1);
+    EXPECT_EQ(form->PageControl->currentIndex(), print::TEmtfForm::OrdersPage);
+    EXPECT_EQ(focused(), form->DBEditDz);
 
-    // A list still needs its own period: the page with it is shown.
+    // With the hand-over date typed, an empty period of the lists is shown on its page.
     {
         const auto typing = data::program().hold(data::Switch::PrintCentreChecksSuspended);
         dm.Mtt.edit();
+        dm.MttDz->setValue(QDate(2026, 12, 15));
         dm.MttDs->clear();
         dm.Mtt.post();
     }
-    form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
     EXPECT_EQ(preview(9), -1);
-    ASSERT_EQ(msg.texts().size(), asked + 1);
+    ASSERT_EQ(msg.texts().size(), asked + 2);
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
     EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
     EXPECT_EQ(form->focusWidget(), form->DBEditDs);
