@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
+#include "platform/db/query.h"
+#include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 

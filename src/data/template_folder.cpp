@@ -3,7 +3,7 @@
 #include "data_files.h"
 #include "table_layouts.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 

@@ -9,7 +9,7 @@
 
 #include "statement_reader.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/table.h"
 
 #include <QChar>
 #include <QDate>

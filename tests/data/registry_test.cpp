@@ -2,7 +2,7 @@
 #include "data/data_files.h"
 #include "data/table_layouts.h"
 #include "data/template_folder.h"
-#include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "support/test_support.h"

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/session.h"
 #include "support/test_support.h"
 

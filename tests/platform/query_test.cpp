@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "platform/db/query.h"
 
 using db::DbError;
 

@@ -6,7 +6,7 @@ TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/velorad-test-XXXX
 
 } // namespace testsupport
 
-#include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/session.h"
 
 #include <csignal>

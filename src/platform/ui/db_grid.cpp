@@ -4,6 +4,7 @@
 #include "window_tools.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/data_source.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/db/formats.h"

@@ -4,6 +4,7 @@
 #include "msg.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/data_source.h"
 #include "platform/db/errors.h"
 
 #include <QHBoxLayout>

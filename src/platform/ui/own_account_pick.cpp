@@ -5,6 +5,7 @@
 #include "pick_label.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 
