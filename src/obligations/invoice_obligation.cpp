@@ -20,22 +20,7 @@ bool findSupplierByName(data::TDM1 &dm, const QString &name)
 {
     if (!dm.Maz.active() || name.trimmed().isEmpty()) return false;
     KonecSpl(dm);
-    bool found = false;
-    dm.Maz.disableControls();
-    try {
-        for (dm.Maz.first(); !dm.Maz.eof(); dm.Maz.next()) {
-            if (dm.MazNa->asString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) dm.Maz.first();
-    } catch (...) {
-        dm.Maz.enableControls();
-        throw;
-    }
-    dm.Maz.enableControls();
-    return found;
+    return findSupplierWhere(dm, [&] { return dm.MazNa->asString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
 }
 
 QString postcodeText(const QString &postcode)

@@ -8,17 +8,13 @@
 
 namespace obligations {
 
-bool findSupplierByAccount(data::TDM1 &dm, const QString &account, const QString &bankCode)
+bool findSupplierWhere(data::TDM1 &dm, const std::function<bool()> &matches)
 {
-    if (!dm.Maz.active()) return false;
-    KonecSpl(dm);
-    const QString wanted = orders::normalisedAccount(account);
     bool found = false;
     dm.Maz.disableControls();
     try {
         for (dm.Maz.first(); !dm.Maz.eof(); dm.Maz.next()) {
-            if (dm.MazKb->asString().trimmed() == bankCode.trimmed() &&
-                orders::normalisedAccount(dm.MazCu->asString()) == wanted) {
+            if (matches()) {
                 found = true;
                 break;
             }
@@ -32,28 +28,23 @@ bool findSupplierByAccount(data::TDM1 &dm, const QString &account, const QString
     return found;
 }
 
+bool findSupplierByAccount(data::TDM1 &dm, const QString &account, const QString &bankCode)
+{
+    if (!dm.Maz.active()) return false;
+    KonecSpl(dm);
+    const QString wanted = orders::normalisedAccount(account);
+    return findSupplierWhere(dm, [&] {
+        return dm.MazKb->asString().trimmed() == bankCode.trimmed() && orders::normalisedAccount(dm.MazCu->asString()) == wanted;
+    });
+}
+
 bool findSupplierByIco(data::TDM1 &dm, const QString &ico)
 {
     QString wanted = ico;
     wanted.remove(QLatin1Char(' '));
     if (!dm.Maz.active() || wanted.isEmpty()) return false;
     KonecSpl(dm);
-    bool found = false;
-    dm.Maz.disableControls();
-    try {
-        for (dm.Maz.first(); !dm.Maz.eof(); dm.Maz.next()) {
-            if (dm.MazIco->asString().remove(QLatin1Char(' ')) == wanted) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) dm.Maz.first();
-    } catch (...) {
-        dm.Maz.enableControls();
-        throw;
-    }
-    dm.Maz.enableControls();
-    return found;
+    return findSupplierWhere(dm, [&] { return dm.MazIco->asString().remove(QLatin1Char(' ')) == wanted; });
 }
 
 orders::QrFilled fillObligationFromQr(data::TDM1 &dm, const orders::QrPayment &p)

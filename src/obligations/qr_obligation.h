@@ -5,11 +5,17 @@
 
 #include "orders/qr_entry.h"
 
+#include <functional>
+
 namespace data {
 class TDM1;
 }
 
 namespace obligations {
+
+// Moves Maz to the first supplier for which matches() holds (it reads the current row's fields)
+// and says whether there is one; with none Maz is left on its first row.
+bool findSupplierWhere(data::TDM1 &dm, const std::function<bool()> &matches);
 
 // The supplier of the address book Maz paying into this account (bank code equal, account
 // compared without leading zeros): Maz moves onto it and true is returned; false leaves Maz
