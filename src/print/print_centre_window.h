@@ -15,7 +15,6 @@
 class QAction;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 
 namespace data {
@@ -24,19 +23,16 @@ class TDM1;
 
 namespace ui {
 class KeyPreview;
-class OwnAccountPick;
-class PickLabel;
 class TDBCheckBoxz;
-class TDBEditz;
 class WindowPlace;
 } // namespace ui
 
 namespace print {
 
 class ObligationReportsPage;
+class OrdersPage;
 class PicturePage;
 class PrinterPage;
-class ReportTree;
 class TPrevForm;
 class TransferredOrdersPage;
 
@@ -55,14 +51,11 @@ public:
     TEmtfForm(data::TDM1 &dm, int pageChoice, QWidget *parent = nullptr);
     ~TEmtfForm() override;
 
-    // Preview and print sequence (PickReport) for the selected node of the orders tree.
-    enum class Mode { Preview, Print };
-    void PickReport(Mode mode);
     // The selected node of the orders tree (its number counted through the whole tree), -1.
     int selectedNode() const;
     void selectNode(int node);
-    // The node of the last report that ran to its end.
-    int lastNode() const { return m_lastNode; }
+    // The node of the last report of the orders page that ran to its end.
+    int lastNode() const;
 
     // Saving and loading the print settings of sections "Tisk" and "Obr" (Ulozit1, Nacist1).
     void Ulozit1();
@@ -80,36 +73,8 @@ public:
     // Controls, by their names in the window.
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetPrikazy = nullptr;
-    // The orders page.
-    ReportTree *TreeView1 = nullptr;
-    QStackedWidget *Notebook1 = nullptr;
-    QWidget *PagePrikaz1 = nullptr;
-    QWidget *PagePrikaz2 = nullptr;
-    QWidget *PageTisky = nullptr;
-    ui::PickLabel *LabelBanka = nullptr;
-    ui::TDBEditz *DBEditPc = nullptr;
-    ui::TDBEditz *DBEditBa = nullptr;
-    ui::TDBEditz *DBEditNa = nullptr;
-    ui::TDBEditz *DBEditCu = nullptr;
-    ui::PickLabel *LabelDatum = nullptr;
-    ui::TDBEditz *DBEditDz = nullptr;
-    ui::TDBEditz *DBEditVh = nullptr;
-    ui::TDBEditz *DBEditVl = nullptr;
-    ui::TDBEditz *DBEditKop = nullptr;
-    ui::TDBCheckBoxz *DBCheckBoxPk = nullptr;
-    ui::TDBEditz *DBEditKod = nullptr;
-    ui::TDBCheckBoxz *DBCheckBoxObr = nullptr;
-    // Page "Prikaz2": the same edits, the own account read-only.
-    ui::TDBEditz *DBEditPc2 = nullptr;
-    ui::TDBEditz *DBEditDz2 = nullptr;
-    ui::TDBEditz *DBEditKod2 = nullptr;
-    // Page "Tisky".
-    ui::TDBEditz *DBEditDs = nullptr;
-    ui::TDBEditz *DBEditDk = nullptr;
-    QPushButton *ModifikaceButton = nullptr;
-    QPushButton *NahledButton = nullptr;
-    QPushButton *TiskButton = nullptr;
-    // The other pages.
+    // The pages.
+    print::OrdersPage *OrdersPageBody = nullptr;
     ObligationReportsPage *ObligationsPageBody = nullptr;
     TransferredOrdersPage *TransferPageBody = nullptr;
     print::PrinterPage *PrinterPageBody = nullptr;
@@ -149,15 +114,10 @@ private:
     void setBusy(bool busy) override;
     void showMissingDate() override;
 
-    void buildOrdersPage();
-    QWidget *buildOrderSettings(bool ownAccountReadOnly);
-    QWidget *buildListSettings();
     void buildClosingMenu();
     QWidget *tab(QWidget *body, const char *name);
     void choosePage(int pageChoice);
     void pageChanged();
-    void nodeChanged();
-    void applyNotebookPage();
     bool previewKey(QKeyEvent &e);
     void f6();
     void Rozdeleni();
@@ -175,16 +135,12 @@ private:
     ui::WindowRegistration m_registration{data::WindowId::PrintCentre};
     PrintSettings m_settings;
     PrintSequence m_sequence{m_dm, *this};
-    int m_lastNode = -1;
-    bool m_running = false;
     bool m_unpaidRequested = false;
     bool m_closing = false;
-    bool m_showingMissingDate = false;
     bool m_loadingSettings = false;
     TPrevForm *m_ownPreview = nullptr;
     ui::WindowPlace *m_place = nullptr;
     ui::KeyPreview *m_keys = nullptr;
-    ui::OwnAccountPick *m_pick = nullptr;
 };
 
 // The key of the page the print centre opens on (section "Tisk").

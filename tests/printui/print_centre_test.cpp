@@ -6,6 +6,7 @@
 #include "print/preview_window.h"
 #include "print/print_centre.h"
 #include "print/obligations_page.h"
+#include "print/orders_page.h"
 #include "print/picture_page.h"
 #include "print/print_centre_window.h"
 #include "print/printer_page.h"
@@ -137,7 +138,7 @@ protected:
             }
             w->reject();
         });
-        form->NahledButton->click();
+        form->OrdersPageBody->NahledButton->click();
         return pages;
     }
     QString iniValue(const QString &section, const QString &key)
@@ -188,7 +189,7 @@ TEST_F(PrintCentreTest, OpensOnThePageOfItsCallerAndTheStoredPage)
         EXPECT_EQ(form->PageControl->currentIndex(), c.page) << c.choice << " " << c.stored.toStdString();
         EXPECT_EQ(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage), c.zak);
         if (c.page == print::TEmtfForm::OrdersPage) {
-            EXPECT_EQ(focused(), form->TreeView1);
+            EXPECT_EQ(focused(), form->OrdersPageBody->TreeView1);
         }
         form->reject();
     }
@@ -219,27 +220,27 @@ TEST_F(PrintCentreTest, LeavesEnableThePreviewGroupsDoNothingAndTheNotebookFollo
     open(2);
     for (int node : {0, 4, 8}) {
         form->selectNode(node);
-        EXPECT_FALSE(form->NahledButton->isEnabled()) << node;
-        EXPECT_FALSE(form->TiskButton->isEnabled()) << node;
+        EXPECT_FALSE(form->OrdersPageBody->NahledButton->isEnabled()) << node;
+        EXPECT_FALSE(form->OrdersPageBody->TiskButton->isEnabled()) << node;
         ModalAnswers answers([](QDialog *w) { w->reject(); });
-        ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->TreeView1);
-        form->TreeView1->itemDoubleClicked(form->TreeView1->currentItem(), 0);
+        ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->OrdersPageBody->TreeView1);
+        form->OrdersPageBody->TreeView1->itemDoubleClicked(form->OrdersPageBody->TreeView1->currentItem(), 0);
         EXPECT_TRUE(answers.opened.empty()) << node;
     }
     EXPECT_TRUE(menuShownAt.empty());
     form->selectNode(1);
-    EXPECT_TRUE(form->NahledButton->isEnabled());
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PagePrikaz1);
+    EXPECT_TRUE(form->OrdersPageBody->NahledButton->isEnabled());
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PagePrikaz1);
     form->selectNode(10);
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PageTisky);
     form->reject();
 
     // Paying from one account: the settings page without the own-account pick.
     setting(dm.ModfJu, true);
     open(2);
     form->selectNode(5);
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PagePrikaz2);
-    EXPECT_TRUE(form->DBEditPc2->isReadOnly());
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PagePrikaz2);
+    EXPECT_TRUE(form->OrdersPageBody->DBEditPc2->isReadOnly());
 }
 
 TEST_F(PrintCentreTest, PreviewsReachThePreviewWindowAndOrdersOfferTheClosingMenu)
@@ -262,7 +263,7 @@ TEST_F(PrintCentreTest, PreviewsReachThePreviewWindowAndOrdersOfferTheClosingMen
     EXPECT_EQ(menuShownAt.size(), 2u);
     EXPECT_EQ(form->lastNode(), 9);
     EXPECT_TRUE(status.panels[0].isEmpty());
-    EXPECT_TRUE(form->NahledButton->isEnabled());
+    EXPECT_TRUE(form->OrdersPageBody->NahledButton->isEnabled());
 }
 
 TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItIsMissing)
@@ -280,14 +281,14 @@ TEST_F(PrintCentreTest, AnEmptyDateStopsBeforeAnythingIsPreparedAndShowsWhereItI
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
     EXPECT_TRUE(menuShownAt.empty());
     EXPECT_TRUE(status.panels[0].isEmpty());
-    EXPECT_TRUE(form->TiskButton->isEnabled());
+    EXPECT_TRUE(form->OrdersPageBody->TiskButton->isEnabled());
     // The page of the missing date is shown with the focus in it; what was typed stays.
-    EXPECT_EQ(focused(), form->DBEditDz);
+    EXPECT_EQ(focused(), form->OrdersPageBody->DBEditDz);
     ui::typeText(QStringLiteral("22.3."));
     EXPECT_EQ(preview(1), -1);
     EXPECT_EQ(dm.MttDz->asDate(), QDate(2004, 3, 22));
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
-    EXPECT_EQ(focused(), form->DBEditDk);
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PageTisky);
+    EXPECT_EQ(focused(), form->OrdersPageBody->DBEditDk);
     ui::typeText(QStringLiteral("31.3."));
     EXPECT_EQ(preview(1), -1);
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - závazky"));
@@ -312,7 +313,7 @@ TEST_F(PrintCentreTest, EveryReportAsksForAnEmptyDateOfTheRunWhereItIsTyped)
     for (int node : {1, 9, 11, 12}) {
         EXPECT_EQ(preview(node), -1) << node;
         EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad")) << node;
-        EXPECT_EQ(focused(), form->DBEditDz) << node;
+        EXPECT_EQ(focused(), form->OrdersPageBody->DBEditDz) << node;
     }
     EXPECT_TRUE(menuShownAt.empty());
     const qsizetype asked = msg.texts().size();
@@ -321,7 +322,7 @@ TEST_F(PrintCentreTest, EveryReportAsksForAnEmptyDateOfTheRunWhereItIsTyped)
     form->ObligationsPageBody->PreviewButton1->click();
     ASSERT_EQ(msg.texts().size(), asked + 1);
     EXPECT_EQ(form->PageControl->currentIndex(), print::TEmtfForm::OrdersPage);
-    EXPECT_EQ(focused(), form->DBEditDz);
+    EXPECT_EQ(focused(), form->OrdersPageBody->DBEditDz);
 
     // With the hand-over date typed, an empty period of the lists is shown on its page.
     {
@@ -334,8 +335,8 @@ TEST_F(PrintCentreTest, EveryReportAsksForAnEmptyDateOfTheRunWhereItIsTyped)
     EXPECT_EQ(preview(9), -1);
     ASSERT_EQ(msg.texts().size(), asked + 2);
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Zadejte datum - Velorad"));
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageTisky);
-    EXPECT_EQ(form->focusWidget(), form->DBEditDs);
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PageTisky);
+    EXPECT_EQ(form->focusWidget(), form->OrdersPageBody->DBEditDs);
 }
 
 TEST_F(PrintCentreTest, WithoutPrinterSupportCopiesAreSentOneByOne)
@@ -348,7 +349,7 @@ TEST_F(PrintCentreTest, WithoutPrinterSupportCopiesAreSentOneByOne)
     dm.Mtt.post();
     open(2);
     form->selectNode(1);
-    form->TiskButton->click();
+    form->OrdersPageBody->TiskButton->click();
     ASSERT_EQ(printers.sent.size(), 3u);
     for (const auto &s : printers.sent) {
         EXPECT_EQ(s.copies, 1);
@@ -360,7 +361,7 @@ TEST_F(PrintCentreTest, WithoutPrinterSupportCopiesAreSentOneByOne)
     dm.Mtt.edit();
     dm.MttPk->setAsBoolean(true);
     dm.Mtt.post();
-    form->TiskButton->click();
+    form->OrdersPageBody->TiskButton->click();
     ASSERT_EQ(printers.sent.size(), 1u);
     EXPECT_EQ(printers.sent[0].copies, 3);
 }
@@ -379,7 +380,7 @@ TEST_F(PrintCentreTest, AFaxCodeGoesToTheFaxInBoldAndAsksForThePrinterToo)
     EXPECT_EQ(form->PrinterPageBody->ComboBoxFax->currentText(), QStringLiteral("Fax1"));
     form->selectNode(1);
     msg.answer(ui::MsgAnswer::Yes);
-    form->TiskButton->click();
+    form->OrdersPageBody->TiskButton->click();
     ASSERT_EQ(printers.sent.size(), 2u);
     EXPECT_EQ(printers.sent[0].printer, QStringLiteral("Fax1"));
     EXPECT_EQ(printers.sent[1].printer, QStringLiteral("Laser"));
@@ -391,7 +392,7 @@ TEST_F(PrintCentreTest, AFaxCodeGoesToTheFaxInBoldAndAsksForThePrinterToo)
     printers.sent.clear();
     const int asked = int(msg.shown().size());
     form->selectNode(2);
-    form->TiskButton->click();
+    form->OrdersPageBody->TiskButton->click();
     ASSERT_EQ(printers.sent.size(), 1u);
     EXPECT_EQ(printers.sent[0].printer, QStringLiteral("Laser"));
     EXPECT_EQ(int(msg.shown().size()), asked);
@@ -407,7 +408,7 @@ TEST_F(PrintCentreTest, NoPrinterAtAllStillPreviewsAndSaysSoOnPrint)
     EXPECT_EQ(form->PrinterPageBody->ComboBoxTiskarna->count(), 0);
     EXPECT_GE(preview(1), 1);
     const size_t menus = menuShownAt.size();
-    form->TiskButton->click();
+    form->OrdersPageBody->TiskButton->click();
     EXPECT_EQ(msg.texts().last(), QStringLiteral("Tiskárna není dostupná."));
     EXPECT_EQ(menuShownAt.size(), menus);
     EXPECT_TRUE(status.panels[0].isEmpty());
@@ -698,9 +699,9 @@ TEST_F(PrintCentreTest, PicturesLoadScaleAndKeepTwentyInTheirHistory)
 TEST_F(PrintCentreTest, LeavingTheFaxCodeSwitchesThePictureOn)
 {
     open(2);
-    form->DBEditKod->setFocus();
+    form->OrdersPageBody->DBEditKod->setFocus();
     ui::typeText(QStringLiteral("12"));
-    form->DBEditVh->setFocus();
+    form->OrdersPageBody->DBEditVh->setFocus();
     EXPECT_TRUE(dm.MttObr->asBoolean());
     EXPECT_EQ(dm.MttKod->asString(), QStringLiteral("12"));
 }
@@ -737,11 +738,11 @@ TEST_F(PrintCentreTest, ProgramSettingsReapplyTheNotebookAndTheTransferPage)
         dm.MttZak->setAsBoolean(true);
         dm.Mtt.post();
     });
-    form->ModifikaceButton->click();
+    form->OrdersPageBody->ModifikaceButton->click();
     print::setProgramSettingsOpener(nullptr);
     EXPECT_TRUE(checksSuspended);
     EXPECT_FALSE(data::program().printCentreChecksSuspended());
-    EXPECT_EQ(form->Notebook1->currentWidget(), form->PagePrikaz2);
+    EXPECT_EQ(form->OrdersPageBody->Notebook1->currentWidget(), form->OrdersPageBody->PagePrikaz2);
     EXPECT_TRUE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
 }
 
@@ -752,8 +753,8 @@ TEST_F(PrintCentreTest, F6PrintsWhenAskedToAndTheUnpaidListCanOpenAtOnce)
     open(2);
     form->PrinterPageBody->RadioTisk->setChecked(true);
     form->selectNode(5);
-    form->TreeView1->setFocus();
-    ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->TreeView1);
+    form->OrdersPageBody->TreeView1->setFocus();
+    ui::pressKey(Qt::Key_F6, Qt::NoModifier, form->OrdersPageBody->TreeView1);
     EXPECT_EQ(printers.sent.size(), 1u);
     form.reset();
 
