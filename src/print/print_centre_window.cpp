@@ -213,6 +213,8 @@ void TEmtfForm::updateTransferPage()
 {
     const bool on = m_dm.Mtt.active() && m_dm.MttZak->asBoolean();
     PageControl->setTabVisible(TransferPage, on);
+    // Ctrl+Tab skips disabled tabs only: a hidden page must not be reachable from the keyboard.
+    PageControl->setTabEnabled(TransferPage, on);
 }
 
 void TEmtfForm::choosePage(int pageChoice)

@@ -9,6 +9,7 @@
 #include "print/orders_page.h"
 #include "print/picture_page.h"
 #include "print/print_centre_window.h"
+#include "platform/ui/test_keys.h"
 #include "print/printer_page.h"
 #include "print/report_tree.h"
 #include "print/split_window.h"
@@ -730,6 +731,12 @@ TEST_F(PrintCentreTest, ProgramSettingsReapplyTheNotebookAndTheTransferPage)
     open(2);
     form->selectNode(1);
     EXPECT_FALSE(form->PageControl->isTabVisible(print::TEmtfForm::TransferPage));
+    // The hidden page is not reached by Ctrl+Tab either.
+    for (int i = 0; i < form->PageControl->count(); ++i) {
+        ui::pressKey(Qt::Key_Tab, Qt::ControlModifier, form->PageControl);
+        EXPECT_NE(form->PageControl->currentIndex(), print::TEmtfForm::TransferPage) << i;
+    }
+    form->PageControl->setCurrentIndex(print::TEmtfForm::OrdersPage);
     bool checksSuspended = false;
     print::setProgramSettingsOpener([this, &checksSuspended](QWidget *) {
         checksSuspended = data::program().printCentreChecksSuspended();
