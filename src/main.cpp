@@ -20,6 +20,11 @@ void headlessMessages(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char **argv)
 {
     if (cli::isSubcommand(argc, argv)) {
+        if (cli::drawsNothing(argc, argv)) {
+            qInstallMessageHandler(headlessMessages);
+            QCoreApplication app(argc, argv);
+            return cli::run(argc, argv);
+        }
         // Subcommands need no display; reports still draw text, which needs the GUI part of Qt.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(headlessMessages);

@@ -305,6 +305,16 @@ bool isSubcommand(int argc, char **argv)
     return true;
 }
 
+bool drawsNothing(int argc, char **argv)
+{
+    if (argc < 2 || !argv[1]) return false;
+    static const char *const tableCommands[] = {"list",        "new",         "close-run",    "check", "backup", "restore",
+                                                "orders-save", "orders-load", "orders-merge", "purge"};
+    for (const char *name : tableCommands)
+        if (std::strcmp(argv[1], name) == 0) return true;
+    return false;
+}
+
 int run(int argc, char **argv)
 {
     Console console;

@@ -8,6 +8,10 @@ namespace cli {
 // rather than for the program's window. Needs no application object.
 bool isSubcommand(int argc, char **argv);
 
+// True when the subcommand of the command line only reads and writes tables and files: it draws
+// no text, so a QCoreApplication serves it (no platform plugin, no fonts to set up).
+bool drawsNothing(int argc, char **argv);
+
 // Runs the subcommand of the command line and returns the process exit status:
 // 0 done, 1 the work failed, 2 the command line is wrong. Needs a QCoreApplication.
 int run(int argc, char **argv);

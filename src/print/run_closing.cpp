@@ -285,7 +285,10 @@ void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAcco
     // Every template row was written by the copy above (the update keeps each value as the copy
     // makes it: whole hundredths, no text longer than it was, empty dates).
     conn->exec(copySql(dm.Mbz, mbp, &dm.Mbz) + QStringLiteral(" ORDER BY rowid"));
-    run(QStringLiteral("Update Mbz set O5 = False"));
+    // Every payment unmarked ("Update Mbz set O5 = False"): only the rows not already stored as
+    // false are written again.
+    db::FileConnection::get(dm.Mbz.filePath())
+        ->exec(QStringLiteral("UPDATE %1 SET O5 = 0 WHERE O5 IS NOT 0").arg(db::quoteIdent(dm.Mbz.sqlTableName())));
 }
 
 QStringList filesOf(data::TDM1 &dm, const ClosingOptions &o)

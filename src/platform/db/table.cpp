@@ -407,6 +407,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
         }
         enableControls();
     };
+    bool usedWith = false, usedWithout = false;
     try {
         for (int row = 0; row < count; ++row) {
             // As append: a new record with the new-record rule.
@@ -427,7 +428,13 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
                 const bool withNumber = autoInc && !autoInc->isNull();
                 const QString &sql = withNumber ? sqlWith : sqlWithout;
                 sqlite3_stmt *st = m_conn->prepare(sql);
-                StmtGuard g(st);
+                (withNumber ? usedWith : usedWithout) = true;
+                // Every mark is bound again for each row: the statement is only reset after it
+                // (its values are cleared once the batch is over, not row by row).
+                struct Reset {
+                    sqlite3_stmt *st;
+                    ~Reset() { sqlite3_reset(st); }
+                } reset{st};
                 int column = 0;
                 for (Field *f : m_storedFields)
                     if (withNumber || f != autoInc) FileConnection::bind(st, ++column, toStorage(f->def(), f->value()));
@@ -450,6 +457,9 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
                 lastRowId = m_currentRowId;
             }
         }
+        // The reused statements keep no values of the batch (as a guard leaves them).
+        if (usedWith) sqlite3_clear_bindings(m_conn->prepare(sqlWith));
+        if (usedWithout) sqlite3_clear_bindings(m_conn->prepare(sqlWithout));
     } catch (...) {
         // The row's own error is the one that counts, not one of rereading the table after it.
         try {
