@@ -8,29 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
-
-QString sqlValue(const QString &file, const QString &statement)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return QStringLiteral("open failed");
-    sqlite3_stmt *st = nullptr;
-    QString result;
-    if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-            result = t ? QString::fromUtf8(t) : QStringLiteral("NULL");
-        }
-    } else {
-        result = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-}
 
 class InvoiceCommand : public ::testing::Test {
 protected:
@@ -41,7 +20,7 @@ protected:
     }
     QString value(const char *table, const QString &statement)
     {
-        return sqlValue(root.path() + QStringLiteral("/D1/") + QLatin1String(table) + QStringLiteral(".DB"), statement);
+        return testsupport::rawSql(root.path() + QStringLiteral("/D1/") + QLatin1String(table) + QStringLiteral(".DB"), statement);
     }
     QString documents() { return QDir(root.path() + QStringLiteral("/D1/Doklady")).entryList(QDir::Files).join(QLatin1Char(' ')); }
     testsupport::TempDir root;

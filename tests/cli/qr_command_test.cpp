@@ -4,30 +4,8 @@
 #include "support/test_support.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 namespace {
-
-// The first column of the first row of a statement over one table file.
-QString sqlValue(const QString &file, const QString &statement)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return QStringLiteral("open failed");
-    sqlite3_stmt *st = nullptr;
-    QString result;
-    if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-            result = t ? QString::fromUtf8(t) : QStringLiteral("NULL");
-        }
-    } else {
-        result = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-}
 
 const QString kInvoice = QStringLiteral("SPD*1.0*ACC:CZ6508000000192000145399+GIBACZPX*AM:1250.50*CC:CZK*X-VS:2024001*"
                                         "X-KS:0308*DT:20261231*MSG:Faktura 2024001 – střecha*RN:Stavby Novák s.r.o.");
@@ -41,7 +19,7 @@ protected:
     }
     QString value(const char *table, const QString &statement)
     {
-        return sqlValue(root.path() + QStringLiteral("/D1/") + QLatin1String(table) + QStringLiteral(".DB"), statement);
+        return testsupport::rawSql(root.path() + QStringLiteral("/D1/") + QLatin1String(table) + QStringLiteral(".DB"), statement);
     }
     QString picture(const QString &text, const char *name = "faktura.png")
     {
