@@ -77,6 +77,7 @@ int runStatementCommand(const QStringList &args, QTextStream &out, QTextStream &
                        .arg(s.count(statements::state::Unpaired))
                        .arg(s.count(statements::state::Income))
                        .arg(a.has(kDryRun) ? QStringLiteral(" (nic nezapsáno)") : QString());
+            if (s.foreignAccount) out << statements::foreignAccountNotice(s.statement) << '\n';
         }
         out.flush();
     } catch (const db::DbError &e) {

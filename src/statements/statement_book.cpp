@@ -84,6 +84,7 @@ public:
         QHash<qint64, QString> own; // Mbzp.Pc -> account
         for (Rows r(dm.Mbzp.filePath(), QStringLiteral("SELECT Pc, Cu FROM Mbzp")); r.next();) own.insert(r.integer(0), accountKey(r.text(1)));
         const QString wanted = accountKey(ownAccount);
+        for (const QString &account : std::as_const(own)) m_ownAccount = m_ownAccount || account == wanted;
         Rows r(dm.Mkd.filePath(), QStringLiteral("SELECT rowid, Pcc, Na, Vs, Ca, Ca1, Caz, Cu, Kb, Cui, Pc, Dss FROM Mkd "
                                                  "WHERE Ca IS NOT NULL AND coalesce(Ca1, 0) < Ca"));
         while (r.next()) {
@@ -105,6 +106,8 @@ public:
             m_all.push_back(std::move(c));
         }
     }
+    // The statement's account is one of the company's own accounts (Mbzp).
+    bool ownAccount() const { return m_ownAccount; }
     std::vector<Candidate *> candidates(const Movement &m)
     {
         std::vector<Candidate *> out;
@@ -117,6 +120,7 @@ public:
     }
 
 private:
+    bool m_ownAccount = false;
     std::vector<Candidate> m_all;
     QHash<QString, std::vector<int>> m_byKey;
 };
@@ -430,6 +434,11 @@ StatementTables::StatementTables(data::TDM1 &module) : dm(module)
     Mbvp.setDefinition(data::layoutMbvp());
 }
 
+QString foreignAccountNotice(const Statement &s)
+{
+    return QStringLiteral("Účet %1 výpisu č. %2 není mezi bankovními účty firmy, jeho platby se se závazky nespárují.").arg(s.account).arg(s.number);
+}
+
 ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QString &fileName, const QDate &today, bool dryRun)
 {
     ImportOutcome out;
@@ -465,6 +474,7 @@ ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QSt
                 obligations.emplace(dm, s.account, symbols);
                 indexedAccount = s.account;
             }
+            o.foreignAccount = !obligations->ownAccount();
             const BookIndex book(dm, s);
             o.movements.reserve(s.movements.size());
             for (const Movement &m : s.movements) o.movements.push_back(matchOne(*obligations, book, s, m));

@@ -56,6 +56,7 @@ struct MatchedMovement {
 struct StatementOutcome {
     Statement statement;
     bool duplicate = false;
+    bool foreignAccount = false; // the account is none of the company's own accounts
     qint64 id = 0;        // Mbv.ID once stored
     std::vector<MatchedMovement> movements;
     int count(char s) const;
@@ -79,6 +80,9 @@ public:
 // Matches the statements read and (unless dryRun) stores and applies each one that is not yet
 // in the book. A statement already in the book (same account, number and date) is reported as
 // a duplicate and left alone. step(name) is called at the points of the change (tests).
+// The notice for a statement of an account the company does not have among its own accounts:
+// none of its payments can be paired (a statement of another company, or an account not entered).
+QString foreignAccountNotice(const Statement &s);
 ImportOutcome importStatements(data::TDM1 &dm, const ReadResult &read, const QString &fileName, const QDate &today, bool dryRun);
 
 // Pairs a stored movement with an obligation chosen by the user (Mkd.Pcc), marking it paid;

@@ -300,6 +300,7 @@ void TEvypForm::readFile(const QString &path)
                      .arg(s.count(state::Waiting))
                      .arg(s.count(state::Unpaired))
                      .arg(s.count(state::Income));
+        if (s.foreignAccount) lines << foreignAccountNotice(s.statement);
     }
     loadStatements(keep);
     ui::Msg::information(lines.join(QLatin1Char('\n')), this);

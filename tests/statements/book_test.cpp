@@ -32,6 +32,7 @@ TEST_F(StatementBook, PairsEachDebitAndMarksOnlyTheUniqueExactOnesPaid)
     const statements::ImportOutcome r = statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
+    EXPECT_FALSE(r.statements[0].foreignAccount);
     const auto &m = r.statements[0].movements;
     struct Expect {
         char state;
@@ -151,6 +152,16 @@ TEST_F(StatementBook, TheCommandPrintsEachMovementAndExitsByWhatIsLeft)
         EXPECT_EQ(r.exitCode, 1);
     }
     EXPECT_EQ(rawSql(d + "Mbv.DB", "SELECT group_concat(Cis) FROM Mbv"), QStringLiteral("1,2"));
+
+    // A statement of an account the company does not have is read, and said so.
+    StatementData other = statement(6);
+    other.account = QStringLiteral("1234567899");
+    other.lines = {other.lines[6]};
+    r = runOrvidan(base + QStringList{write(testsupport::gpcStatements({other}, GpcBank::Fio), "f.gpc")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Účet 1234567899 výpisu č. 6 není mezi bankovními účty firmy, jeho platby se se závazky "
+                                              "nespárují.\n")))
+        << r.out.toStdString();
 }
 
 // A data set and a backup from before the book of statements: the opening gives the data set
