@@ -29,13 +29,13 @@ protected:
 
 TEST_F(InvoiceCommand, APdfInvoiceInTwoInstalmentsBecomesTwoObligationsOfANewSupplier)
 {
-    testisdoc::Invoice spec;
+    testisdoc::Invoice written;
     testisdoc::Payment a, b;
     a.amount = b.amount = QStringLiteral("6050.00");
     b.due = QStringLiteral("2026-03-11");
-    spec.payments = {a, b};
+    written.payments = {a, b};
     const QString pdf = files.path() + QStringLiteral("/faktura.pdf");
-    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(spec)));
+    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(written)));
 
     Result r = invoice(pdf, {"--dry-run"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -74,12 +74,12 @@ TEST_F(InvoiceCommand, APdfInvoiceInTwoInstalmentsBecomesTwoObligationsOfANewSup
     EXPECT_EQ(kept.readAll(), source.readAll());
 
     // The next invoice of the same supplier finds it by IČO, also under another account.
-    spec.id = QStringLiteral("2026002");
-    spec.payments = {testisdoc::Payment()};
-    spec.payments[0].account = {QStringLiteral("1265098001"), QStringLiteral("5500"), QString(), QString()};
-    spec.payments[0].vs = QStringLiteral("2026002");
+    written.id = QStringLiteral("2026002");
+    written.payments = {testisdoc::Payment()};
+    written.payments[0].account = {QStringLiteral("1265098001"), QStringLiteral("5500"), QString(), QString()};
+    written.payments[0].vs = QStringLiteral("2026002");
     const QString isdoc = files.path() + QStringLiteral("/dalsi.isdoc");
-    ASSERT_TRUE(testisdoc::writeIsdoc(isdoc, spec));
+    ASSERT_TRUE(testisdoc::writeIsdoc(isdoc, written));
     r = invoice(isdoc);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("adresář dodavatelů\tnalezen podle IČO: Stavby Novák s.r.o.\n"))) << r.out.toStdString();
@@ -106,10 +106,10 @@ TEST_F(InvoiceCommand, ARefusedInvoiceExitsWithTheReasonAndStoresNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        testisdoc::Invoice spec;
-        c.change(spec);
+        testisdoc::Invoice written;
+        c.change(written);
         const QString path = files.path() + QStringLiteral("/f.isdocx");
-        ASSERT_TRUE(testisdoc::writeIsdocx(path, spec));
+        ASSERT_TRUE(testisdoc::writeIsdocx(path, written));
         const Result r = invoice(path);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();

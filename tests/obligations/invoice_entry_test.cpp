@@ -48,10 +48,10 @@ protected:
         form->PopupMenu1->hide();
         settle();
     }
-    QString pdfOf(const testisdoc::Invoice &spec)
+    QString pdfOf(const testisdoc::Invoice &written)
     {
         const QString path = dir.filePath(QStringLiteral("faktura.pdf"));
-        EXPECT_TRUE(testisdoc::writePdfWithAttachment(path, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(spec)));
+        EXPECT_TRUE(testisdoc::writePdfWithAttachment(path, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(written)));
         return path;
     }
     void supplierWithIco(const char *name, const char *ico, const char *account, int pc)
@@ -100,12 +100,12 @@ TEST_F(InvoiceEntryTest, TheSupplierIsFoundByIcoThenByAccount)
 
 TEST_F(InvoiceEntryTest, AnInvoiceInInstalmentsOfANewSupplierIsSavedLineByLineAndItsDocumentOpens)
 {
-    testisdoc::Invoice spec;
+    testisdoc::Invoice written;
     testisdoc::Payment a, b;
     a.amount = b.amount = QStringLiteral("6050.00");
     b.due = QStringLiteral("2026-03-11");
-    spec.payments = {a, b};
-    const QString pdf = pdfOf(spec);
+    written.payments = {a, b};
+    const QString pdf = pdfOf(written);
     obligations::setInvoiceFileChooser([pdf](QWidget *) { return pdf; });
     QStringList opened;
     obligations::setDocumentOpener([&opened](const QString &path) {

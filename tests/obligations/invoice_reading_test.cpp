@@ -110,11 +110,11 @@ TEST(InvoiceReading, ATableOfInvoices)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        testisdoc::Invoice spec;
-        c.change(spec);
-        expectSchemaValid(spec, dir);
+        testisdoc::Invoice written;
+        c.change(written);
+        expectSchemaValid(written, dir);
         const QString path = dir.filePath(QStringLiteral("faktura.isdoc"));
-        ASSERT_TRUE(testisdoc::writeIsdoc(path, spec));
+        ASSERT_TRUE(testisdoc::writeIsdoc(path, written));
         const obligations::InvoiceReading r = obligations::readInvoiceFile(path);
         if (c.lines.isEmpty()) {
             EXPECT_FALSE(r.ok());
@@ -150,10 +150,10 @@ TEST(InvoiceReading, TheSchemaCheckRefusesADocumentWithoutAMandatoryElement)
 TEST(InvoiceReading, TheSupplierAndTheInvoiceFromAnIsdoc)
 {
     QTemporaryDir dir;
-    testisdoc::Invoice spec;
-    spec.note = QStringLiteral("Oprava střechy, Dlouhá 12");
+    testisdoc::Invoice written;
+    written.note = QStringLiteral("Oprava střechy, Dlouhá 12");
     const QString path = dir.filePath(QStringLiteral("f.xml"));
-    ASSERT_TRUE(testisdoc::writeIsdoc(path, spec));
+    ASSERT_TRUE(testisdoc::writeIsdoc(path, written));
     const obligations::InvoiceReading r = obligations::readInvoiceFile(path);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     const obligations::Invoice &inv = *r.invoice;
@@ -195,11 +195,11 @@ TEST(InvoiceReading, ABrokenFileIsNotAnInvoice)
 TEST(InvoiceReading, IsdocxAndAPdfWithAnEmbeddedIsdocReadAsTheIsdoc)
 {
     QTemporaryDir dir;
-    testisdoc::Invoice spec;
+    testisdoc::Invoice written;
     const QString isdocx = dir.filePath(QStringLiteral("faktura.isdocx"));
-    ASSERT_TRUE(testisdoc::writeIsdocx(isdocx, spec));
+    ASSERT_TRUE(testisdoc::writeIsdocx(isdocx, written));
     const QString pdf = dir.filePath(QStringLiteral("faktura.pdf"));
-    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(spec)));
+    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("faktura.isdoc"), testisdoc::isdocXml(written)));
     for (const auto &[path, source] : {std::pair{isdocx, obligations::InvoiceSource::Isdocx},
                                        std::pair{pdf, obligations::InvoiceSource::PdfIsdoc}}) {
         SCOPED_TRACE(path.toStdString());
@@ -212,8 +212,8 @@ TEST(InvoiceReading, IsdocxAndAPdfWithAnEmbeddedIsdocReadAsTheIsdoc)
         EXPECT_EQ(lineText(r.invoice->lines[0]), QStringLiteral("12100.00 19-2000145399/0800 2026-02-11 2026001"));
     }
     // A credit note inside a PDF is refused for what it is, not read from the PDF's codes.
-    spec.documentType = 2;
-    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("dobropis.isdoc"), testisdoc::isdocXml(spec)));
+    written.documentType = 2;
+    ASSERT_TRUE(testisdoc::writePdfWithAttachment(pdf, QStringLiteral("dobropis.isdoc"), testisdoc::isdocXml(written)));
     const obligations::InvoiceReading refused = obligations::readInvoiceFile(pdf);
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error.contains(QStringLiteral("dobropis"))) << refused.error.toStdString();
