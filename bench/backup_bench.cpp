@@ -39,48 +39,30 @@
 
 namespace {
 
-QTemporaryDir *g_temp = nullptr;
-QString g_root;
-std::map<int, QString> g_folders;   // megabytes -> data-set folder
-// The data sets are removed when the program ends (unless kept on purpose).
-struct RemoveDataSets {
-    ~RemoveDataSets() { delete g_temp; }
-} g_removeDataSets;
-
-// The data root with both data sets, made once.
-void makeRoot()
-{
-    if (!g_root.isEmpty()) return;
-    g_root = bench::benchRoot(g_temp);
-    g_folders = bench::sizedCompanies(g_root, QStringLiteral("Záloha"));
-}
-
-QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
-
-qint64 dataSetBytes(int megabytes) { return bench::dataFileBytes(dataSetPath(megabytes)); }
+bench::SizedRoot g_sized(QStringLiteral("Záloha"));
 
 using bench::ProcessTime;
 using bench::timedRun;
 
 ProcessTime runZip6(int megabytes)
 {
-    const QString zip = QDir(g_root).filePath(QStringLiteral("zip6.zip"));
+    const QString zip = QDir(g_sized.root()).filePath(QStringLiteral("zip6.zip"));
     QFile::remove(zip);
     QStringList args{QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), zip};
-    for (const QString &f : data::dataFiles()) args << QDir(dataSetPath(megabytes)).filePath(f);
+    for (const QString &f : data::dataFiles()) args << QDir(g_sized.path(megabytes)).filePath(f);
     return timedRun(QStringLiteral("zip"), args);
 }
 
 ProcessTime runBackupCommand(int megabytes)
 {
     return timedRun(QStringLiteral(VELORAD_ORVIDAN),
-                    {QStringLiteral("backup"), QStringLiteral("--data-root"), g_root, QStringLiteral("--dataset"), g_folders.at(megabytes),
-                     QStringLiteral("--file"), QDir(g_root).filePath(QStringLiteral("Zaloha/prikaz.zip"))});
+                    {QStringLiteral("backup"), QStringLiteral("--data-root"), g_sized.root(), QStringLiteral("--dataset"), g_sized.folder(megabytes),
+                     QStringLiteral("--file"), QDir(g_sized.root()).filePath(QStringLiteral("Zaloha/prikaz.zip"))});
 }
 
 void BM_BackupCommand(benchmark::State &state)
 {
-    makeRoot();
+    g_sized.make();
     const int megabytes = int(state.range(0));
     if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
         state.SkipWithError("zip is not installed");
@@ -102,7 +84,7 @@ void BM_BackupCommand(benchmark::State &state)
     }
     if (zipCpu > 0 && zipWall > 0) {
         const double n = double(state.iterations());
-        state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
+        state.counters["MB"] = double(g_sized.bytes(megabytes)) / 1e6;
         state.counters["cpu_ms"] = cpu / n;
         state.counters["zip_cpu_ms"] = zipCpu / n;
         state.counters["zip_wall_ms"] = zipWall / n;
@@ -113,31 +95,31 @@ void BM_BackupCommand(benchmark::State &state)
 
 void BM_Backup(benchmark::State &state)
 {
-    makeRoot();
+    g_sized.make();
     const int megabytes = int(state.range(0));
     data::TDM1 dm;
     data::installTableRules(dm);
-    if (!data::openDataSet(dm, g_root, g_folders.at(megabytes)).complete) {
+    if (!data::openDataSet(dm, g_sized.root(), g_sized.folder(megabytes)).complete) {
         state.SkipWithError("the data set did not open");
         return;
     }
-    const QString zip = QDir(g_root).filePath(QStringLiteral("Zaloha/okno.zip"));
+    const QString zip = QDir(g_sized.root()).filePath(QStringLiteral("Zaloha/okno.zip"));
     for (auto _ : state) {
-        const maintenance::BackupOutcome o = maintenance::backupDataSet(dm, {g_root, g_folders.at(megabytes)}, zip);
+        const maintenance::BackupOutcome o = maintenance::backupDataSet(dm, {g_sized.root(), g_sized.folder(megabytes)}, zip);
         if (!o.complete()) state.SkipWithError("the backup was not complete");
     }
-    state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
+    state.counters["MB"] = double(g_sized.bytes(megabytes)) / 1e6;
     state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
     dm.closeDataSet();
 }
 
 void BM_ArchiveOnly(benchmark::State &state)
 {
-    makeRoot();
+    g_sized.make();
     const int megabytes = int(state.range(0));
-    const QString zip = QDir(g_root).filePath(QStringLiteral("archiv.zip"));
+    const QString zip = QDir(g_sized.root()).filePath(QStringLiteral("archiv.zip"));
     for (auto _ : state) {
-        const archive::WriteResult r = archive::writeArchive(zip, dataSetPath(megabytes), data::dataFiles());
+        const archive::WriteResult r = archive::writeArchive(zip, g_sized.path(megabytes), data::dataFiles());
         if (r.filesStored != 48) state.SkipWithError("not all files were stored");
     }
     state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
@@ -145,11 +127,11 @@ void BM_ArchiveOnly(benchmark::State &state)
 
 void BM_RebuildIndexes(benchmark::State &state)
 {
-    makeRoot();
+    g_sized.make();
     const int megabytes = int(state.range(0));
     data::TDM1 dm;
     data::installTableRules(dm);
-    data::openDataSet(dm, g_root, g_folders.at(megabytes));
+    data::openDataSet(dm, g_sized.root(), g_sized.folder(megabytes));
     dm.closeDataSet();
     for (auto _ : state)
         for (const char *t : {"Maz", "Mban", "Mbz", "Mbzp", "Mkd", "Mkf", "Mzak", "Pmdf", "Pbz"})

@@ -29,32 +29,15 @@
 
 namespace {
 
-QTemporaryDir *g_temp = nullptr;
-QString g_root;
-std::map<int, QString> g_folders;   // megabytes -> data-set folder
-struct RemoveDataSets {
-    ~RemoveDataSets() { delete g_temp; }
-} g_removeDataSets;
+bench::SizedRoot g_sized(QStringLiteral("Obnova"));
 
-// The data root with both data sets, made once.
-void makeRoot()
-{
-    if (!g_root.isEmpty()) return;
-    g_root = bench::benchRoot(g_temp);
-    g_folders = bench::sizedCompanies(g_root, QStringLiteral("Obnova"));
-}
-
-QString dataSetPath(int megabytes) { return QDir(g_root).filePath(g_folders.at(megabytes)); }
-
-qint64 dataSetBytes(int megabytes) { return bench::dataFileBytes(dataSetPath(megabytes)); }
-
-QString archivePath(int megabytes) { return QDir(g_root).filePath(QStringLiteral("obnova-%1.zip").arg(megabytes)); }
+QString archivePath(int megabytes) { return QDir(g_sized.root()).filePath(QStringLiteral("obnova-%1.zip").arg(megabytes)); }
 
 // The archive of a data set, made once from its files.
 void makeArchive(int megabytes)
 {
     if (QFileInfo::exists(archivePath(megabytes))) return;
-    archive::writeArchive(archivePath(megabytes), dataSetPath(megabytes), data::dataFiles());
+    archive::writeArchive(archivePath(megabytes), g_sized.path(megabytes), data::dataFiles());
 }
 
 // The rows of every table file of a data set, and which of the other files are there.
@@ -90,14 +73,14 @@ QByteArray filesDigest(const QString &folder)
 
 void BM_RestoreCommand(benchmark::State &state)
 {
-    makeRoot();
+    g_sized.make();
     const int megabytes = int(state.range(0));
     if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
         state.SkipWithError("unzip is not installed: no floor to compare with");
         return;
     }
     makeArchive(megabytes);
-    const QString floorFolder = QDir(g_root).filePath(QStringLiteral("rozbaleno"));
+    const QString floorFolder = QDir(g_sized.root()).filePath(QStringLiteral("rozbaleno"));
     bench::PairTimes times;
     bool compared = false;
     for (auto _ : state) {
@@ -108,8 +91,8 @@ void BM_RestoreCommand(benchmark::State &state)
         const bench::ProcessTime f =
             bench::timedRun(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), archivePath(megabytes), QStringLiteral("-d"), floorFolder});
         const bench::ProcessTime c =
-            bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), {QStringLiteral("restore"), QStringLiteral("--data-root"), g_root,
-                                                             QStringLiteral("--dataset"), g_folders.at(megabytes), QStringLiteral("--file"),
+            bench::timedRun(bench::orvidan(VELORAD_ORVIDAN), {QStringLiteral("restore"), QStringLiteral("--data-root"), g_sized.root(),
+                                                             QStringLiteral("--dataset"), g_sized.folder(megabytes), QStringLiteral("--file"),
                                                              archivePath(megabytes)});
         if (f.failed() || c.failed()) {
             state.SkipWithError(f.failed() ? "unzip failed" : "Orvidan restore failed");
@@ -118,7 +101,7 @@ void BM_RestoreCommand(benchmark::State &state)
         if (!compared) {
             // The restore puts the archived tables in place row for row (a backup of this data set
             // has nothing for it to drop or mend).
-            if (filesDigest(floorFolder).isEmpty() || filesDigest(floorFolder) != filesDigest(dataSetPath(megabytes))) {
+            if (filesDigest(floorFolder).isEmpty() || filesDigest(floorFolder) != filesDigest(g_sized.path(megabytes))) {
                 state.SkipWithError("the restored files differ from the extracted ones: the floor does not do the same work");
                 return;
             }
@@ -127,7 +110,7 @@ void BM_RestoreCommand(benchmark::State &state)
         times.add(c, f);
         state.SetIterationTime(c.wallMs / 1000.0);
     }
-    state.counters["MB"] = double(dataSetBytes(megabytes)) / 1e6;
+    state.counters["MB"] = double(g_sized.bytes(megabytes)) / 1e6;
     state.counters["zipMB"] = double(QFileInfo(archivePath(megabytes)).size()) / 1e6;
     times.report(state);
 }

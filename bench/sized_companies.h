@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <map>
 
 namespace bench {
@@ -40,5 +41,32 @@ inline qint64 dataFileBytes(const QString &path)
     for (const QString &f : data::dataFiles()) bytes += QFileInfo(QDir(path).filePath(f)).size();
     return bytes;
 }
+
+// The data root of a benchmark with its two sized companies, made at the first make() and
+// removed when the program ends (unless kept with VELORAD_BENCH_KEEP).
+class SizedRoot {
+public:
+    explicit SizedRoot(QString prefix) : m_prefix(std::move(prefix)) {}
+    ~SizedRoot() { delete m_temp; }
+    SizedRoot(const SizedRoot &) = delete;
+    SizedRoot &operator=(const SizedRoot &) = delete;
+
+    void make()
+    {
+        if (!m_root.isEmpty()) return;
+        m_root = benchRoot(m_temp);
+        m_folders = sizedCompanies(m_root, m_prefix);
+    }
+    const QString &root() const { return m_root; }
+    const QString &folder(int megabytes) const { return m_folders.at(megabytes); }
+    QString path(int megabytes) const { return QDir(m_root).filePath(folder(megabytes)); }
+    qint64 bytes(int megabytes) const { return dataFileBytes(path(megabytes)); }
+
+private:
+    QString m_prefix;
+    QTemporaryDir *m_temp = nullptr;
+    QString m_root;
+    std::map<int, QString> m_folders; // megabytes -> data-set folder
+};
 
 } // namespace bench
