@@ -119,7 +119,9 @@ TRvypReport::TRvypReport()
                        {585, 17, 108, 17, 'T', "částka", 'R'},
                        {36, 34, 657, 17, 'T', kDashes},
                    });
-    print::addRows(addBand(BandKind::Detail, 51, QStringLiteral("RowBand")),
+    // The note has a line of its own: the program's own notes ("žádný neuhrazený závazek") are
+    // read whole.
+    print::addRows(addBand(BandKind::Detail, 68, QStringLiteral("RowBand")),
                    {
                        {36, 0, 45, 17, 'F', "Cis"},
                        {90, 0, 90, 17, 'F', "Dz"},
@@ -129,8 +131,8 @@ TRvypReport::TRvypReport()
                        {585, 0, 108, 17, 'F', "Ca", 'R'},
                        {90, 17, 297, 17, 'F', "Na"},
                        {396, 17, 99, 17, 'F', "Stav"},
-                       {504, 17, 189, 17, 'F', "Pzn"},
-                       {36, 34, 657, 17, 'T', kDots},
+                       {90, 34, 603, 17, 'F', "Pzn"},
+                       {36, 51, 657, 17, 'T', kDots},
                    });
     report::Band &summary = addBand(BandKind::Summary, 34, QStringLiteral("SummaryBand"));
     print::addRows(summary, {{36, 17, 54, 17, 'T', "CELKEM"}});
