@@ -34,16 +34,18 @@ void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &ru
     if (!mkd.active()) mkd.open();
     const QDate dz = runDate.toDate();
     const bool runKnown = !runAccount.isNull() && dz.isValid();
-    const std::vector<qint64> rows = mkd.rowIdsWhere(
+    // Only these rows are read (not the keys of the whole book), whatever the windows show of it.
+    const db::Dataset::Restriction only = mkd.restrictTo(
         QStringLiteral("(Pc = ? AND D3 = ?) OR Ca IS NULL OR Ca1 IS NULL OR Caz IS NULL OR "
                        "Caz <> CASE WHEN Ca1 = Ca THEN Ca ELSE Ca - Ca1 END"),
         {runKnown ? runAccount : QVariant(), runKnown ? QVariant(dz) : QVariant()});
+    std::vector<qint64> rows;
+    for (mkd.first(); !mkd.eof(); mkd.next()) rows.push_back(mkd.rowId());
     for (qint64 row : rows) {
         if (!mkd.gotoRowId(row)) continue;
         const bool inRun = runKnown && !dm.MkdPc->isNull() && dm.MkdPc->value() == runAccount && dm.MkdD3->asDate() == dz;
         obligations::settleCurrent(dm, dm.MkdD1->value(), inRun ? std::optional<qint64>(cents(dm.MkdCaz)) : std::nullopt);
     }
-    mkd.first();
 }
 
 QString paymentName(data::TDM1 &dm)

@@ -824,3 +824,47 @@ TEST_F(EngineTest, StoreComputedWritesTheValuesWorkedOutFromEachStoredRow)
     pay.last();
     EXPECT_EQ(ca->asFloat(), 1.5);
 }
+
+// Work on a few rows of a large table: only the rows the condition selects are the table's rows,
+// whatever filter, range or record predicate a window has set (a row hidden there is still worked
+// on), an edit is written through the rules, a row that stops matching leaves the set, and when the
+// scope ends the table is read again as the window had it.
+TEST_F(EngineTest, ARestrictionWorksOnTheRowsItsConditionSelectsWhateverTheWindowsShow)
+{
+    pay.open();
+    addPay(QStringLiteral("A"), 1, 10);
+    addPay(QStringLiteral("B"), 2, 20);
+    addPay(QStringLiteral("C"), 1, 30);
+    addPay(QStringLiteral("D"), 2, 40);
+    pay.setIndexName(QStringLiteral("PcNa"));
+    pay.setRange({2}, {2});
+    pay.onFilterRecord.add([](db::Dataset &d) { return d.fieldByName(QStringLiteral("Na")).asString() != QLatin1String("D"); });
+    pay.setFiltered(true);
+    ASSERT_EQ(names(pay), QStringList{"B"});
+    int posts = 0;
+    pay.beforePost.add([&](db::Dataset &) { ++posts; });
+    {
+        const db::Dataset::Restriction only = pay.restrictTo(QStringLiteral("Ca >= ? OR Na = ?"), {25.0 * 100, QStringLiteral("A")});
+        EXPECT_EQ(names(pay), (QStringList{"A", "C", "D"})); // in the index's order, the range and the predicate set aside
+        EXPECT_EQ(pay.recordCount(), 3);
+        pay.first();
+        pay.edit();
+        pay.fieldByName(QStringLiteral("Ca")).setAsFloat(11);
+        pay.post(); // A still matches by its name
+        pay.next();
+        pay.edit();
+        pay.fieldByName(QStringLiteral("Ca")).setAsFloat(5);
+        pay.post(); // C no longer matches
+        EXPECT_EQ(names(pay), (QStringList{"A", "D"}));
+        EXPECT_THROW(static_cast<void>(pay.restrictTo(QStringLiteral("1"))), DbError);
+        pay.last();
+        pay.edit();
+        pay.fieldByName(QStringLiteral("Ca")).setAsFloat(41); // left open: the scope's end does not write it
+    }
+    EXPECT_EQ(posts, 2);
+    EXPECT_FALSE(pay.isEditing());
+    EXPECT_EQ(names(pay), QStringList{"B"}); // the window's view again
+    pay.setFiltered(false);
+    pay.cancelRange();
+    EXPECT_EQ(names(pay, QStringLiteral("Ca")), (QStringList{"11", "5", "20", "40"})); // A C B D, the open edit of D not written
+}

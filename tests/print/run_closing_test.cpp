@@ -200,6 +200,26 @@ TEST_F(RunClosing, PartPaymentsAndOtherRunsInTheBookOfObligations)
     EXPECT_EQ(print::closingDoneText({true, true}), QStringLiteral("Tisk byl zapsán do knihy příkazů a do knihy závazků."));
 }
 
+// A window that shows only some obligations (a filter or range of the paying window) does not
+// keep the closing from marking the others paid.
+TEST_F(RunClosing, ObligationsAWindowHidesAreMarkedPaidToo)
+{
+    obligation(1, 1000, 1000, 0, QDate(2004, 3, 23));
+    obligation(2, 300, 300, 0, QDate(2004, 3, 23));
+    obligation(3, 800, 100, 0, QDate());
+    addPayment({QStringLiteral("Dodavatel 1"), QStringLiteral("111"), QStringLiteral("0100"), QStringLiteral("1"), 1000});
+    dm.Mkd.setFilter(QStringLiteral("Pcc = 2"));
+    dm.Mkd.setFiltered(true);
+    close(true, true);
+    EXPECT_EQ(dm.Mkd.recordCount(), 1); // the window's view again
+    dm.Mkd.setFiltered(false);
+    ASSERT_TRUE(findObligation(1));
+    EXPECT_EQ(dm.MkdCa1->asFloat(), 1000.0);
+    EXPECT_EQ(dm.MkdDp->asDate(), QDate(2004, 3, 25));
+    ASSERT_TRUE(findObligation(3));
+    EXPECT_EQ(dm.MkdCaz->asFloat(), 800.0);
+}
+
 TEST_F(RunClosing, TransferModeRecordsATransferredOrderButNotForAnEmptyRun)
 {
     setMtt([&] { dm.MttZak->setAsBoolean(true); });

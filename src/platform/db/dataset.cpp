@@ -440,6 +440,13 @@ QByteArray Dataset::keyOfBuffer() const
 void Dataset::prepareKeyset()
 {
     m_spec = keysetSpec();
+    if (m_restricted) {
+        KeysetSpec only;
+        only.where = m_restriction;
+        only.binds = m_restrictionBinds;
+        only.order = m_spec.order;
+        m_spec = std::move(only);
+    }
     m_order = m_spec.order;
     if (m_order.empty()) {
         for (const QString &k : m_primaryKey)
@@ -473,6 +480,57 @@ void Dataset::forgetRows()
     m_currentRowId = 0;
     clearBuffer();
     m_bof = m_eof = true;
+}
+
+void Dataset::readAgainLater()
+{
+    prepareKeyset();
+    forgetRows();
+    m_unread = true;
+    invalidateLookupCache();
+    notifyDataChanged();
+}
+
+Dataset::Restriction Dataset::restrictTo(const QString &condition, const QVariantList &binds)
+{
+    if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(m_objectName));
+    if (m_restricted) throw DbError(ErrGeneral, QStringLiteral("Tabulka %1 je už omezena.").arg(m_objectName));
+    checkBrowseMode();
+    m_restricted = true;
+    m_restriction = condition;
+    m_restrictionBinds = binds;
+    try {
+        readAgainLater();
+    } catch (...) {
+        m_restricted = false;
+        m_restriction.clear();
+        m_restrictionBinds.clear();
+        readAgainLater();
+        throw;
+    }
+    return Restriction(this);
+}
+
+Dataset::Restriction::~Restriction()
+{
+    if (!m_dataset) return;
+    Dataset &d = *m_dataset;
+    d.m_restricted = false;
+    d.m_restriction.clear();
+    d.m_restrictionBinds.clear();
+    if (!d.active()) return;
+    // An edit left open (the work failed) is not written: the caller's transaction undoes it.
+    if (d.isEditing()) {
+        d.m_state = DatasetState::Browse;
+        d.m_modified = false;
+        d.notifyStateChanged();
+    }
+    try {
+        d.readAgainLater();
+    } catch (...) {
+        d.forgetRows();
+        d.m_unread = true;
+    }
 }
 
 void Dataset::readFirstTime()
@@ -591,7 +649,7 @@ void Dataset::readKeys()
         keys = std::vector<KeyEntry>(first, last);
     }
     // Record predicate of the filter.
-    if (m_filtered && onFilterRecord) {
+    if (recordFilterOn()) {
         std::vector<KeyEntry> kept;
         m_keys.swap(keys);
         m_keyArena.swap(arena);
@@ -835,7 +893,7 @@ int Dataset::storeValues(const std::vector<RowValues> &rows)
             batch.given[first + c] = 1;
         }
     }
-    bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || (m_filtered && onFilterRecord);
+    bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || recordFilterOn();
     QStringList sets;
     for (size_t c = 0; c < columns.size(); ++c) {
         const QString name = quoteIdent(columns[c]->fieldName());
@@ -977,7 +1035,7 @@ int Dataset::storeComputed(const std::vector<qint64> &rowIds, const std::vector<
                                .toUtf8();
     const int written = updateThroughFunctions(*m_conn, sql, {kComputedRow, -1, computedRowFunction, kComputedValue, computedValueFunction},
                                                &batch, rowIds.front(), rowIds.back(), &batch.error);
-    bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || (m_filtered && onFilterRecord);
+    bool reorder = !m_spec.where.isEmpty() || m_spec.hasRange || recordFilterOn();
     for (size_t j = 0; j < fields.size(); ++j)
         for (const auto &o : m_order)
             if (batch.written[j] && o.field.compare(fields[j]->fieldName(), Qt::CaseInsensitive) == 0) reorder = true;
@@ -1048,7 +1106,7 @@ bool Dataset::rowVisible(qint64 rowId)
         const size_t n = std::min<size_t>(size_t(key.size()), size_t(m_spec.rangeHigh.size()));
         if (compareBytes(m_spec.rangeHigh.constData(), size_t(m_spec.rangeHigh.size()), key.constData(), n) < 0) return false;
     }
-    if (m_filtered && onFilterRecord && !onFilterRecord(*this)) return false;
+    if (recordFilterOn() && !onFilterRecord(*this)) return false;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -157,6 +158,25 @@ public:
     bool filtered() const { return m_filtered; }
     HookList<bool(Dataset &)> onFilterRecord; // every subscriber must pass the row
 
+    // Work on a few rows of a large table: while the returned scope lives, the dataset's rows are
+    // exactly those an SQL condition of the program's own logic selects (a fixed text over the
+    // stored columns, every value bound), whatever range, filter or master it has, and only their
+    // keys are read. When the scope ends, the rows are read again at the next use.
+    class Restriction {
+    public:
+        Restriction(Restriction &&other) noexcept : m_dataset(std::exchange(other.m_dataset, nullptr)) {}
+        Restriction(const Restriction &) = delete;
+        Restriction &operator=(const Restriction &) = delete;
+        Restriction &operator=(Restriction &&) = delete;
+        ~Restriction();
+
+    private:
+        friend class Dataset;
+        explicit Restriction(Dataset *dataset) : m_dataset(dataset) {}
+        Dataset *m_dataset;
+    };
+    [[nodiscard]] Restriction restrictTo(const QString &condition, const QVariantList &binds = {});
+
     // Screen updates of bound controls: while disabled no data-change notices go out.
     void disableControls();
     void enableControls();
@@ -257,6 +277,8 @@ private:
     }
     void readFirstTime();
     void forgetRows();               // no key set, no current row, the buffer empty
+    void readAgainLater();           // the rows forgotten, read again at the next use
+    bool recordFilterOn() const { return m_filtered && onFilterRecord && !m_restricted; }
     void prepareKeyset();            // the key set's condition, order and statement, checked
     void readKeys();                 // the key set by the prepared statement
     void placeAt(int index);         // the row at the index into the buffer, without notices
@@ -289,6 +311,9 @@ private:
     bool m_deferDerived = false;     // a batch append fills a row: a changed value marks the derived fields stale
     bool m_derivedStale = false;     // the lookups and calculated fields wait for a recomputation
     bool m_unread = false;           // open, the key set and the current row not read yet
+    bool m_restricted = false;       // the rows are those of m_restriction alone
+    QString m_restriction;
+    QVariantList m_restrictionBinds;
     QString m_keysSql;               // the statement that reads the key set, while open
 
     std::vector<KeyEntry> m_keys;    // the visible rows in order

@@ -235,28 +235,6 @@ void Table::emptyTable()
     conn->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(sqlTableName())));
 }
 
-std::vector<qint64> Table::rowIdsWhere(const QString &condition, const QVariantList &binds)
-{
-    if (!active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(objectName()));
-    readIfUnread();
-    checkBrowseMode();
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteIdent(sqlTableName()), condition);
-    QSet<qint64> chosen;
-    {
-        sqlite3_stmt *st = m_conn->prepare(sql);
-        StmtGuard guard(st);
-        for (int i = 0; i < binds.size(); ++i) FileConnection::bind(st, i + 1, binds[i]);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) chosen.insert(sqlite3_column_int64(st, 0));
-        if (rc != SQLITE_DONE) m_conn->fail(rc, sql);
-    }
-    std::vector<qint64> rows;
-    rows.reserve(size_t(chosen.size()));
-    for (const KeyEntry &e : m_keys)
-        if (chosen.contains(e.rowId)) rows.push_back(e.rowId);
-    return rows;
-}
-
 int Table::batchAppend(Dataset &source)
 {
     if (!source.active()) throw DbError(ErrNotActive, QStringLiteral("Tabulka %1 není otevřena.").arg(source.objectName()));

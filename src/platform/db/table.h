@@ -37,10 +37,6 @@ public:
     bool hasRange() const { return m_rangeOn; }
 
     void emptyTable();
-    // The row ids, in the table's current order, of the rows an SQL condition of the program's
-    // own logic selects (a fixed text over the stored columns, every value bound). For work on
-    // many rows where reading each row would be slow.
-    std::vector<qint64> rowIdsWhere(const QString &condition, const QVariantList &binds = {});
     // Appends every row of the source (in its order) to this table, fields matched by name,
     // new automatic numbers; no events run. Returns the number of rows appended.
     int batchAppend(Dataset &source);
