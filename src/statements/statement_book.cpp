@@ -256,19 +256,24 @@ void store(StatementTables &t, StatementOutcome &o, const QString &fileName, con
         o.id = t.Mbv.rowId();
         t.Mbv.close();
 
-        // The obligations first: each pair keeps the obligation's payment as it was before.
+        // The obligations first: each pair keeps the obligation's payment as it was before. Only
+        // the paired obligations are read, whatever a window shows of the book.
         std::vector<std::pair<qint64, QDate>> before(o.movements.size(), {0, QDate()});
-        for (size_t i = 0; i < o.movements.size(); ++i) {
-            const MatchedMovement &m = o.movements[i];
-            if (m.state != state::Paired) continue;
-            // By its key while the book is in key order (a search, not a walk), else by its row.
-            const bool found = dm.Mkd.indexName().isEmpty() && !dm.Mkd.hasRange() && !dm.Mkd.filtered()
-                                   ? dm.Mkd.findKey({m.pcc}) && dm.Mkd.rowId() == m.obligationRow
-                                   : dm.Mkd.gotoRowId(m.obligationRow);
-            if (!found && !dm.Mkd.gotoRowId(m.obligationRow))
-                throw db::DbError(db::ErrGeneral, QStringLiteral("Závazek %1 není v knize závazků.").arg(m.pcc));
-            before[i] = {db::toHundredths(dm.MkdCa1->asFloat()), dm.MkdDp->asDate()};
-            obligations::settleCurrent(dm, m.movement.posted, -m.movement.amount, kStatementPayment);
+        QByteArray paired = "[";
+        for (const MatchedMovement &m : o.movements)
+            if (m.state == state::Paired) paired += (paired.size() > 1 ? "," : "") + QByteArray::number(m.obligationRow);
+        paired += ']';
+        if (paired.size() > 2) {
+            const db::Dataset::Restriction only =
+                dm.Mkd.restrictTo(QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), {QString::fromLatin1(paired)});
+            for (size_t i = 0; i < o.movements.size(); ++i) {
+                const MatchedMovement &m = o.movements[i];
+                if (m.state != state::Paired) continue;
+                if (!dm.Mkd.gotoRowId(m.obligationRow))
+                    throw db::DbError(db::ErrGeneral, QStringLiteral("Závazek %1 není v knize závazků.").arg(m.pcc));
+                before[i] = {db::toHundredths(dm.MkdCa1->asFloat()), dm.MkdDp->asDate()};
+                obligations::settleCurrent(dm, m.movement.posted, -m.movement.amount, kStatementPayment);
+            }
         }
         t.Mbvp.open();
         const qint64 id = o.id;
@@ -572,6 +577,8 @@ QString pairMovement(data::TDM1 &dm, qint64 movementId, int pcc)
     if (m->state == state::Paired) return QStringLiteral("Pohyb je už spárován se závazkem %1.").arg(m->pcc);
     return inTransaction(dm, [&](StatementTables &t) -> QString {
         const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
+        // The obligation whatever a window shows of the book.
+        const db::Dataset::Restriction only = dm.Mkd.restrictTo(QStringLiteral("Pcc = ?"), {pcc});
         if (!dm.Mkd.locate(QStringLiteral("Pcc"), pcc)) return QStringLiteral("Závazek %1 není v knize závazků.").arg(pcc);
         const qint64 ca = db::toHundredths(dm.MkdCa->asFloat()), ca1 = db::toHundredths(dm.MkdCa1->asFloat());
         if (ca1 >= ca) return QStringLiteral("Závazek %1 je už uhrazen.").arg(pcc);
@@ -599,6 +606,7 @@ QString unpairMovement(data::TDM1 &dm, qint64 movementId)
     }
     return inTransaction(dm, [&](StatementTables &t) -> QString {
         const auto asTyped = data::program().hold(data::Switch::ObligationNumbersAsTyped);
+        const db::Dataset::Restriction only = dm.Mkd.restrictTo(QStringLiteral("Pcc = ?"), {m->pcc});
         if (dm.Mkd.locate(QStringLiteral("Pcc"), m->pcc)) {
             dm.Mkd.edit();
             dm.MkdCa1->setAsFloat(db::fromHundredths(m->paidBefore));

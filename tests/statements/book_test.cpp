@@ -27,6 +27,9 @@ using namespace statementtest;
 TEST_F(StatementBook, PairsEachDebitAndMarksOnlyTheUniqueExactOnesPaid)
 {
     open();
+    // A window shows none of the obligations: the statement pairs with them all the same.
+    dm.Mkd.setFilter(QStringLiteral("Pcc = 99"));
+    dm.Mkd.setFiltered(true);
     const statements::ReadResult read = statements::readStatements(testsupport::gpcStatements({statement()}, GpcBank::Fio), QStringLiteral("v.gpc"));
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     const statements::ImportOutcome r = statements::importStatements(dm, read, QStringLiteral("v.gpc"), QDate(2026, 12, 12), false);
@@ -94,7 +97,9 @@ TEST_F(StatementBook, PairsByHandAndTakesAPairingBack)
     EXPECT_FALSE(statements::pairMovement(dm, idOf("12"), 4).isEmpty());
     EXPECT_FALSE(statements::pairMovement(dm, idOf("999"), 42).isEmpty());
     EXPECT_EQ(obligation(4), QStringLiteral("0 10000 -"));
-    // Taken back: the obligation as it was before.
+    // Taken back: the obligation as it was before (whatever a window shows of the book).
+    dm.Mkd.setFilter(QStringLiteral("Pcc = 99"));
+    dm.Mkd.setFiltered(true);
     EXPECT_EQ(statements::unpairMovement(dm, idOf("555")), QString());
     EXPECT_EQ(obligation(6), QStringLiteral("40000 60000 -"));
     EXPECT_EQ(rawSql(d + "Mbvp.DB", "SELECT Stav || coalesce(Pcc, '-') FROM Mbvp WHERE Vs = '555'"), QStringLiteral("C-"));
@@ -103,6 +108,8 @@ TEST_F(StatementBook, PairsByHandAndTakesAPairingBack)
     EXPECT_EQ(obligation(1), QStringLiteral("0 100000 -"));
     EXPECT_EQ(statements::pairMovement(dm, idOf("111"), 8), QString());
     EXPECT_EQ(obligation(8), QStringLiteral("140000 -40000 2026-12-10"));
+    EXPECT_EQ(dm.Mkd.recordCount(), 0);
+    dm.Mkd.setFiltered(false);
     // The open table shows what the files hold.
     ASSERT_TRUE(dm.Mkd.locate(QStringLiteral("Pcc"), 2));
     EXPECT_DOUBLE_EQ(dm.MkdCa1->asFloat(), 200.0);
