@@ -21,10 +21,11 @@ void normaliseInt(db::Field *f)
     if (f) f->setAsString(QString::number(f->asInteger()));
 }
 
-// An amount formatted with "0.00" and read back: empty becomes 0, rounded to two decimals.
+// An amount formatted with "0.00" and read back: empty becomes 0, rounded to two decimals (an
+// amount already in whole haléř, as every stored one, without being formatted).
 void normaliseAmount(db::Field *f)
 {
-    if (f) f->setAsString(db::formatFloat(f->asFloat(), QStringLiteral("0.00")));
+    if (f) f->setAsFloat(QueueSaveRule::amount(f->asFloat()));
 }
 
 void setDateText(db::Field &f, const QString &typed)

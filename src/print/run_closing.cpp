@@ -56,16 +56,21 @@ QString paymentName(data::TDM1 &dm)
 
 // A payment of the run as the books take it.
 struct RunPayment {
-    QString name;   // for messages
-    QVariant na, cu, cui, kb, vs, ks, ss, ca, d1, d3, kbi, upp, mi;
+    QVariant na, cu, cui, kb, vs, ks, ss, ca, d1, d3, upp;
     QString ss10, vs10;
     bool ik = false;
 };
 
+// The fields of the run's payments the books take.
+std::vector<db::Field *> paymentFields(data::TDM1 &dm)
+{
+    return {dm.MbzQrNa, dm.MbzQrCu, dm.MbzQrCui, dm.MbzQrKb, dm.MbzQrVs, dm.MbzQrKs,
+            dm.MbzQrSs, dm.MbzQrCa, dm.MbzQrD1, dm.MbzQrD3, dm.MbzQrUpp, dm.MbzQrIk};
+}
+
 RunPayment runPayment(data::TDM1 &dm)
 {
     RunPayment p;
-    p.name = paymentName(dm);
     p.na = dm.MbzQrNa->value();
     p.cu = dm.MbzQrCu->value();
     p.cui = dm.MbzQrCui->value();
@@ -76,13 +81,17 @@ RunPayment runPayment(data::TDM1 &dm)
     p.ca = dm.MbzQrCa->value();
     p.d1 = dm.MbzQrD1->value();
     p.d3 = dm.MbzQrD3->value();
-    p.kbi = dm.MbzQrKbi->value();
     p.upp = dm.MbzQrUpp->value();
-    p.mi = dm.MbzQrMi->value();
     p.ss10 = dm.MbzQrSs->asString().left(10);
     p.vs10 = dm.MbzQrVs->asString().left(10);
     p.ik = dm.MbzQrIk->asBoolean();
     return p;
+}
+
+QString nameOf(const RunPayment &p)
+{
+    const QString name = p.na.toString().trimmed();
+    return name.isEmpty() ? QStringLiteral("bez názvu") : name;
 }
 
 // Step 3: the queue row and the book row of every payment (and the transferred order). The
@@ -100,13 +109,16 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
         try {
             work();
         } catch (const db::DbError &e) {
-            const QString name = current < payments.size() ? payments[current].name : paymentName(dm);
+            const QString name = current < payments.size() ? nameOf(payments[current]) : paymentName(dm);
             throw db::DbError(e.code(), QStringLiteral("Platbu „%1“ nelze zapsat: %2").arg(name, e.message()));
         } catch (const db::Abort &) {
-            const QString name = current < payments.size() ? payments[current].name : paymentName(dm);
+            const QString name = current < payments.size() ? nameOf(payments[current]) : paymentName(dm);
             throw db::DbError(db::ErrGeneral, QStringLiteral("Platbu „%1“ nelze zapsat.").arg(name));
         }
     };
+    // The own account's bank code and currency: every payment of the run is of the run's account.
+    run.first();
+    const QVariant kbi = dm.MbzQrKbi->value(), mi = dm.MbzQrMi->value();
     if (transfer) {
         if (!run.isEmpty()) transfer::PrenosP1(dm, printedNode, Celkem1(dm));
         for (run.first(); !run.eof(); run.next()) {
@@ -120,10 +132,12 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
         std::vector<std::pair<int, qint64>> order;
         std::vector<RunPayment> read;
         read.reserve(payments.capacity());
-        run.forEachRecord([&](int position) {
-            order.emplace_back(position, run.rowId());
-            read.push_back(runPayment(dm));
-        });
+        run.forEachRecord(
+            [&](int position) {
+                order.emplace_back(position, run.rowId());
+                read.push_back(runPayment(dm));
+            },
+            paymentFields(dm));
         std::vector<size_t> byPosition(order.size());
         for (size_t i = 0; i < order.size(); ++i) byPosition[i] = i;
         std::sort(byPosition.begin(), byPosition.end(), [&order](size_t a, size_t b) { return order[a].first < order[b].first; });
@@ -151,7 +165,7 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
             dm.MbanCa->setValue(p.ca);
             dm.MbanDs->setValue(p.d1);
             dm.MbanTp->setValue(p.ik ? collection : payment);
-            dm.MbanKodi->setValue(p.kbi);
+            dm.MbanKodi->setValue(kbi);
             if (payerData) dm.MbanUpp->setValue(p.upp);
             if (transfer) dm.MbanCislo->setValue(order);
         });
@@ -168,10 +182,10 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
             dm.MkfDv->setValue(p.d3);
             dm.MkfDs->setValue(p.d1);
             dm.MkfKb->setValue(p.kb);
-            dm.MkfKbi->setValue(p.kbi);
+            dm.MkfKbi->setValue(kbi);
             dm.MkfSs->setValue(p.ss);
             dm.MkfUpp->setValue(p.upp);
-            dm.MkfM->setValue(p.mi);
+            dm.MkfM->setValue(mi);
         });
     });
     dm.Mban.close();

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -523,6 +524,42 @@ TEST(Formats, PlainNumbersAndStoredDatesAsQtHasThem)
     for (const QDate &d : {QDate(2026, 12, 14), QDate(1, 1, 1), QDate(999, 9, 30), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1)})
         EXPECT_EQ(db::toStorage(date, d), QVariant(d.toString(Qt::ISODate))) << d.toString().toStdString();
     EXPECT_FALSE(db::toStorage(date, QDate()).isValid());
+}
+
+// Values bound for writing many rows are stored exactly as their stored form would be.
+TEST(Formats, BoundValuesAreStoredAsTheirStoredForm)
+{
+    const db::FieldDef text = db::textField(QStringLiteral("T"), 20), small = db::smallField(QStringLiteral("S"), -999, 999),
+                       amount = db::floatField(QStringLiteral("C"), -1e12, 1e12), date = db::dateField(QStringLiteral("D")),
+                       flag = db::boolField(QStringLiteral("B"));
+    const std::pair<const db::FieldDef *, QVariant> cases[] = {
+        {&text, QStringLiteral("Žluťoučký kůň")}, {&text, QString()},           {&text, QStringLiteral("")},
+        {&text, QVariant()},                      {&text, QDate(2004, 3, 5)},    {&text, qint64(42)},
+        {&text, QStringLiteral("a\0b😀")},      {&small, qint64(-12)},         {&small, 7.0},
+        {&small, QVariant()},                     {&amount, 12.34},              {&amount, 0.1 + 0.2},
+        {&amount, -12.345},                       {&amount, qint64(5)},          {&amount, QVariant()},
+        {&date, QDate(2004, 3, 5)},               {&date, QDate(10000, 1, 1)},   {&date, QStringLiteral("2004-03-05")},
+        {&date, QVariant()},                      {&flag, true},                 {&flag, false},
+        {&flag, QVariant()},
+    };
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT typeof(?1) || ':' || quote(?1)", -1, &st, nullptr), SQLITE_OK);
+    auto stored = [st](const std::function<void()> &bind) {
+        bind();
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const QString out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+        return out;
+    };
+    for (const auto &[def, value] : cases) {
+        SCOPED_TRACE(value.toString().toStdString());
+        EXPECT_EQ(stored([&] { db::bindStorage(st, 1, *def, value); }),
+                  stored([&] { db::FileConnection::bind(st, 1, db::toStorage(*def, value)); }));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
 }
 
 // Many new rows in one go: each through the table's rules as append and post run them, all placed

@@ -581,8 +581,9 @@ void Dataset::readKeys()
     std::vector<char> arena;
     // The number of rows first: the key set's memory is taken once at its size (growing it step
     // by step would hold an old and a new copy at once, half again the size of a large table's).
+    // A restriction selects a few rows: counting them would be a second pass over the file.
     size_t expected = 0;
-    {
+    if (!m_restricted) {
         QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(sqlTableName()));
         if (!m_spec.where.isEmpty()) count += QStringLiteral(" WHERE ") + m_spec.where;
         sqlite3_stmt *st = m_conn->prepare(count);

@@ -292,6 +292,40 @@ QVariant toStorage(const FieldDef &def, const QVariant &value)
     return value;
 }
 
+void bindStorage(sqlite3_stmt *stmt, int index, const FieldDef &def, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        if (def.type == FieldType::Boolean) sqlite3_bind_int64(stmt, index, 0);
+        else sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (def.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (value.typeId() == QMetaType::QString) {
+            const QString &s = *static_cast<const QString *>(value.constData());
+            if (s.isEmpty()) sqlite3_bind_null(stmt, index);
+            else sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_STATIC);
+            return;
+        }
+        break;
+    case FieldType::Small:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case FieldType::Float:
+        sqlite3_bind_int64(stmt, index, toHundredths(value.toDouble()));
+        return;
+    case FieldType::Boolean:
+        sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
+        return;
+    case FieldType::Date:
+        break;
+    }
+    FileConnection::bind(stmt, index, toStorage(def, value));
+}
+
 QVariant fromStorage(const FieldDef &def, const QVariant &stored)
 {
     if (!stored.isValid() || stored.isNull()) {

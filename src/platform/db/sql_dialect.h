@@ -65,6 +65,10 @@ QString translateConditions(const std::vector<Condition> &conditions, const Fiel
 
 // Converts a value (field value or literal text) to the stored form of a field's column.
 QVariant toStorage(const FieldDef &def, const QVariant &value);
+// Binds toStorage(def, value) to a statement's mark without making the stored value: a text is
+// bound where it lies, so the value must stay as it is until the statement has been stepped
+// (a field's value while a row is written). For writing many rows.
+void bindStorage(sqlite3_stmt *stmt, int index, const FieldDef &def, const QVariant &value);
 QVariant fromStorage(const FieldDef &def, const QVariant &stored);
 // fromStorage of a column of a statement's current row, read straight from the stored value
 // where that is plain (reading many rows creates one value per field instead of two).

@@ -415,7 +415,7 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
                 } reset{st};
                 int column = 0;
                 for (Field *f : m_storedFields)
-                    if (withNumber || f != autoInc) FileConnection::bind(st, ++column, toStorage(f->def(), f->value()));
+                    if (withNumber || f != autoInc) bindStorage(st, ++column, f->def(), f->value());
                 const int rc = sqlite3_step(st);
                 if (rc != SQLITE_DONE) m_conn->fail(rc, sql);
             } catch (const DbError &e) {
@@ -439,6 +439,12 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
         if (usedWith) sqlite3_clear_bindings(m_conn->prepare(sqlWith));
         if (usedWithout) sqlite3_clear_bindings(m_conn->prepare(sqlWithout));
     } catch (...) {
+        // The statements keep nothing of the row that failed (its texts are bound where they lie).
+        try {
+            if (usedWith) sqlite3_clear_bindings(m_conn->prepare(sqlWith));
+            if (usedWithout) sqlite3_clear_bindings(m_conn->prepare(sqlWithout));
+        } catch (...) {
+        }
         // The row's own error is the one that counts, not one of rereading the table after it.
         try {
             finish();
