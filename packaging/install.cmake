@@ -42,8 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELORAD_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# pxlib is loaded when old data are taken over, not linked: dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS pxlib1)
+# pxlib (taking over old data) and libzip (archives) are loaded at first use, not linked:
+# dpkg-shlibdeps does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "pxlib1, libzip4 (>= 1.0)")
 # Czech texts in Qt's own dialogs (file choice, printing).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

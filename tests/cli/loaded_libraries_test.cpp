@@ -1,4 +1,4 @@
-// The libraries loaded at first use (QR reading, PDF attachments, pxlib): without them the
+// The libraries loaded at first use (QR reading, PDF attachments, pxlib, libzip): without them the
 // commands that need them say which library is missing and change nothing; the rest works.
 #include "cli_run.h"
 #include "support/isdoc_writer.h"
@@ -61,6 +61,11 @@ TEST_F(LoadedLibraries, WithoutThemTheReadingsSaySoAndNothingIsWritten)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Tabulky Paradoxu nelze číst: chybí knihovna libpx.so.0"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(newRoot));
+    const QString zip = files.file(QStringLiteral("zaloha.zip"));
+    r = runOrvidan({"backup", "--data-root", root.path(), "--dataset", "D1", "--file", zip});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("nelze zapsat: chybí knihovna libzip.so.4"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zip));
     // What needs none of them works as ever.
     r = runOrvidan({"list", "--data-root", root.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

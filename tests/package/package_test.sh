@@ -24,8 +24,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libsqlite3-0 libzip4 libc6 libqt6pdf6 libzxing2 libpoppler-qt6-3; do
   [[ "$depends" == *"$lib ("* ]] || fail "Depends lacks $lib: $depends"
 done
-# pxlib is loaded at first use (named in the package's own fields); its package declares no
-# version of its library.
+# pxlib and libzip are loaded at first use (named in the package's own fields); pxlib's package
+# declares no version of its library.
 [[ ", $depends," == *", pxlib1"[,\ ]* ]] || fail "Depends lacks pxlib1: $depends"
 [[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [[ "$(dpkg-deb -f "$deb" Description | head -n 1)" == *"příkazy k úhradě"* ]] || fail "Description"
@@ -70,7 +70,7 @@ for lib in libvelorad_qrcode.so libvelorad_pdfattach.so; do
   [ -f "$root/usr/lib/velorad/$lib" ] || fail "usr/lib/velorad/$lib missing"
 done
 needed=$(readelf -d "$exe" | grep NEEDED)
-for lib in libvelorad libQt6Pdf libpoppler libZXing libpx libQt6Network; do
+for lib in libvelorad libQt6Pdf libpoppler libZXing libpx libzip libQt6Network; do
   [[ "$needed" != *"$lib"* ]] || fail "the program links $lib: $needed"
 done
 "$exe" new --data-root "$work/data" Firma >/dev/null || fail "Orvidan new failed"
