@@ -1,6 +1,7 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB, or scripts/package):
-# the program in bin/, its desktop entry, icon and manual page under share/. The program keeps
-# no data in these folders: an installed program uses the per-user data folder.
+# the program in bin/, the libraries it loads at first use (QR codes, PDF attachments) in
+# lib/velorad, its desktop entry, icon and manual page under share/. The program keeps no data
+# in these folders: an installed program uses the per-user data folder.
 include(GNUInstallDirs)
 
 # The manual page is written at build time from the texts of "Orvidan --help".
@@ -16,6 +17,8 @@ add_custom_command(OUTPUT ${VELORAD_MANPAGE} ${VELORAD_MANPAGE}.gz
 add_custom_target(velorad_manual ALL DEPENDS ${VELORAD_MANPAGE}.gz)
 
 install(TARGETS Orvidan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Looked for there by the program (src/platform/shell/loaded_library.h).
+install(TARGETS velorad_qrcode velorad_pdfattach LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velorad)
 install(FILES packaging/velorad.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES src/app/icons/app/velorad-${size}.png
@@ -39,6 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELORAD_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# pxlib (taking over old data) and libzip (archives) are loaded at first use, not linked:
+# dpkg-shlibdeps does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "pxlib1, libzip4 (>= 1.0)")
 # Czech texts in Qt's own dialogs (file choice, printing).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,6 +4,7 @@
 #include "data/table_layouts.h"
 #include "data/template_folder.h"
 
+#include "platform/crypto/pbkdf2.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -597,7 +596,7 @@ constexpr int kKeyBytes = 32;
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kKeyBytes);
+    return crypto::pbkdf2Sha256(password.toUtf8(), salt, iterations, kKeyBytes);
 }
 
 QString hashPassword(const QString &password)

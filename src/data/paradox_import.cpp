@@ -391,6 +391,9 @@ std::vector<ParadoxCompany> readParadoxCompanies(const QString &from)
     const QString root = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(from)).absoluteFilePath());
     if (!QFileInfo(root).isDir())
         throw db::ParadoxError(QStringLiteral("Složka %1 neexistuje.").arg(QDir::toNativeSeparators(root)));
+    // Without the reader of the tables nothing can be taken over: said before anything is written.
+    const QString missing = ParadoxTable::libraryProblem();
+    if (!missing.isEmpty()) throw db::ParadoxError(missing);
     const QString canonical = QFileInfo(root).canonicalFilePath();
     std::vector<ParadoxCompany> companies;
     const QString dataPath = findFile(root, QStringLiteral("Data.DB"));

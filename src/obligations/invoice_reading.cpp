@@ -329,7 +329,9 @@ std::optional<QByteArray> isdocOfZip(const QString &path, QString *error)
     bool opened = false;
     const std::vector<archive::EntryInfo> entries = archive::listEntries(path, &opened);
     if (!opened) {
-        *error = QStringLiteral("Soubor %1 není čitelný archiv ISDOCX.").arg(QDir::toNativeSeparators(path));
+        const QString unavailable = archive::unavailable();
+        *error = unavailable.isEmpty() ? QStringLiteral("Soubor %1 není čitelný archiv ISDOCX.").arg(QDir::toNativeSeparators(path))
+                                       : QStringLiteral("Archiv ISDOCX %1 nelze přečíst: %2.").arg(QDir::toNativeSeparators(path), unavailable);
         return std::nullopt;
     }
     for (const archive::EntryInfo &e : entries) {

@@ -45,6 +45,12 @@ QrFound qrPaymentsInFile(const QString &path)
 
 QrFound qrPaymentsInImage(const QImage &image)
 {
+    const QString unavailable = qrcode::unavailable();
+    if (!unavailable.isEmpty()) {
+        QrFound found;
+        found.error = unavailable;
+        return found;
+    }
     return fromTexts(qrcode::readCodes(image), QStringLiteral("v obrázku"));
 }
 

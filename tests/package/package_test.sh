@@ -20,10 +20,12 @@ deb=$(echo "$work"/out/velorad_"$version"_*.deb)
 # Control fields: the version, dependencies computed from the binary, a maintainer, a Czech description.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libsqlite3-0 libzip4 libc6; do
+# The libraries loaded at first use are in the package: their dependencies count as well.
+for lib in libqt6widgets6 libqt6gui6 libsqlite3-0 libzip4 libc6 libqt6pdf6 libzxing2 libpoppler-qt6-3; do
   [[ "$depends" == *"$lib ("* ]] || fail "Depends lacks $lib: $depends"
 done
-# pxlib's package declares no version of its library.
+# pxlib and libzip are loaded at first use (named in the package's own fields); pxlib's package
+# declares no version of its library.
 [[ ", $depends," == *", pxlib1"[,\ ]* ]] || fail "Depends lacks pxlib1: $depends"
 [[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [[ "$(dpkg-deb -f "$deb" Description | head -n 1)" == *"příkazy k úhradě"* ]] || fail "Description"
@@ -61,5 +63,20 @@ for command in $(sed -n 's/^  Orvidan \([a-z-]*\).*/\1/p' <<<"$help"); do
   grep -q "Orvidan $command" "$work/man.txt" || fail "the manual page lacks $command"
 done
 [ "$("$exe" --version)" = "Orvidan (Velorad) $version" ] || fail "Orvidan --version: $("$exe" --version)"
+
+# The installed program does not link the libraries it loads at first use, and finds them in
+# usr/lib/velorad beside its folder (not in the build folder it was built in).
+for lib in libvelorad_qrcode.so libvelorad_pdfattach.so; do
+  [ -f "$root/usr/lib/velorad/$lib" ] || fail "usr/lib/velorad/$lib missing"
+done
+needed=$(readelf -d "$exe" | grep NEEDED)
+for lib in libvelorad libQt6Pdf libpoppler libZXing libpx libzip libQt6Network; do
+  [[ "$needed" != *"$lib"* ]] || fail "the program links $lib: $needed"
+done
+"$exe" new --data-root "$work/data" Firma >/dev/null || fail "Orvidan new failed"
+qr=$(LD_DEBUG=files "$exe" qr --data-root "$work/data" --dataset D1 --file "$root/usr/share/icons/hicolor/64x64/apps/velorad.png" 2>&1) &&
+  fail "a picture without a code was read: $qr"
+[[ "$qr" == *"není žádný čitelný QR kód"* ]] || fail "Orvidan qr: $qr"
+[[ "$qr" == *"file=$root/usr/lib/velorad/libvelorad_qrcode.so "* ]] || fail "libvelorad_qrcode.so not loaded from usr/lib/velorad: $qr"
 
 echo "package: velorad_${version} checked"

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Reading tables in the Paradox file form (.DB, with the memo store .MB beside it) through
-// pxlib. Widget-free; the library's messages never reach stderr and never end the program:
+// pxlib, loaded when the first table is opened. Widget-free; the library's messages never reach stderr and never end the program:
 // a table that cannot be read gives a ParadoxError with a Czech message naming the file.
 namespace db {
 
@@ -71,6 +71,9 @@ public:
     static int headerRecordCount(const QString &path);
     // True when the file starts like a Paradox table (not a table of this program).
     static bool looksLikeParadox(const QString &path);
+    // Why no table can be read (the Czech message naming the library that cannot be loaded);
+    // empty when the library is there. Loads it at the first call.
+    static QString libraryProblem();
 
 private:
     [[noreturn]] void fail(const QString &what) const;

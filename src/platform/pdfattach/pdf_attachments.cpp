@@ -1,36 +1,54 @@
-#include "pdf_attachments.h"
+// The program's side of reading PDF attachments: loads libvelorad_pdfattach.so at the first
+// reading and calls it through its table of functions. Without the library every reading
+// says so.
+#include "pdf_library.h"
 
-#include <QDir>
-#include <poppler-qt6.h>
+#include "platform/shell/loaded_library.h"
+
+#include <QLibrary>
 
 namespace pdfattach {
 
+namespace {
+
+struct Loaded {
+    const LibraryFunctions *functions = nullptr;
+    QString problem;
+};
+
+Loaded load()
+{
+    Loaded loaded;
+    const QString file = QString::fromLatin1(kLibraryFile);
+    QString error;
+    if (QLibrary *library = shell::loadLibrary(file, true, &error)) {
+        const auto entry = reinterpret_cast<LibraryEntry>(library->resolve(kLibraryEntry));
+        const LibraryFunctions *f = entry ? entry() : nullptr;
+        if (f && f->version == kLibraryVersion && f->size >= sizeof(LibraryFunctions)) {
+            loaded.functions = f;
+            return loaded;
+        }
+        error = QStringLiteral("knihovna %1 je z jiného sestavení programu").arg(library->fileName());
+    }
+    loaded.problem = QStringLiteral("Čtení příloh dokumentů PDF není k dispozici: %1.").arg(error);
+    return loaded;
+}
+
+const Loaded &loaded()
+{
+    static const Loaded l = load();
+    return l;
+}
+
+} // namespace
+
+QString unavailable() { return loaded().problem; }
+
 AttachmentReading readAttachments(const QString &pdfPath)
 {
+    if (const LibraryFunctions *f = loaded().functions) return f->readAttachments(pdfPath);
     AttachmentReading reading;
-    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdfPath);
-    if (!doc) {
-        reading.error = QStringLiteral("Soubor %1 není čitelný dokument PDF.").arg(QDir::toNativeSeparators(pdfPath));
-        return reading;
-    }
-    if (doc->isLocked()) {
-        reading.error = QStringLiteral("Dokument PDF %1 je chráněn heslem.").arg(QDir::toNativeSeparators(pdfPath));
-        return reading;
-    }
-    if (!doc->hasEmbeddedFiles()) return reading;
-    for (Poppler::EmbeddedFile *file : doc->embeddedFiles()) {
-        if (!file || !file->isValid()) continue;
-        if (file->size() > kMaxAttachmentSize) continue;
-        // Only what can be an invoice's data is unpacked: a file named so, or a small one.
-        const QString name = file->name().toLower();
-        const bool named = name.endsWith(QLatin1String(".isdoc")) || name.endsWith(QLatin1String(".xml"));
-        if (!named && (file->size() < 0 || file->size() > (qint64(1) << 20))) continue;
-        Attachment a;
-        a.name = file->name();
-        a.data = file->data();
-        if (a.data.size() > kMaxAttachmentSize) continue;
-        reading.files.push_back(std::move(a));
-    }
+    reading.error = loaded().problem;
     return reading;
 }
 

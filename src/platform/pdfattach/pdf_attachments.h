@@ -1,8 +1,8 @@
 #pragma once
 
 // The files embedded in a PDF document (its /EmbeddedFiles name tree): an invoice issued as a
-// PDF often carries its ISDOC there. Kept in a library of its own, as the only user of the PDF
-// parser.
+// PDF often carries its ISDOC there. The reading lives in a library of its own
+// (libvelorad_pdfattach.so, the only user of the PDF parser), loaded at the first call.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +26,10 @@ struct AttachmentReading {
 // Largest attachment taken (an invoice is far smaller).
 constexpr qint64 kMaxAttachmentSize = qint64(64) << 20;
 
+// Without the library the error says so ("Čtení příloh dokumentů PDF není k dispozici: chybí
+// knihovna …").
 AttachmentReading readAttachments(const QString &pdfPath);
+// That message, or empty when the library is there. Loads it at the first call.
+QString unavailable();
 
 } // namespace pdfattach

@@ -1,7 +1,9 @@
 #pragma once
 
-// Reads QR codes from pictures and PDF documents: the texts of every code found. Kept in a
-// library of its own, as the only user of the barcode reader and the PDF renderer.
+// Reads QR codes from pictures and PDF documents: the texts of every code found. The reading
+// lives in a library of its own (libvelorad_qrcode.so, the only user of the barcode reader and
+// the PDF renderer), loaded at the first call; without it nothing is read and the file
+// readings say why.
 
 #include <QImage>
 #include <QString>
@@ -16,7 +18,12 @@ struct CodeReading {
     QString error;
 };
 
-// The codes in a picture (any rotation, small prints read at a larger scale as well).
+// Why codes cannot be read at all ("Čtení QR kódů není k dispozici: chybí knihovna …"); empty
+// when the library is there. Loads it at the first call.
+QString unavailable();
+
+// The codes in a picture (any rotation, small prints read at a larger scale as well); none
+// without the library (see unavailable()).
 QStringList readCodes(const QImage &image);
 // The codes in a file: a picture (PNG, JPEG, BMP and what else the image reader knows) or
 // every page of a PDF, rendered first. A readable file without any code gives no texts and

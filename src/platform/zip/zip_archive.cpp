@@ -1,12 +1,18 @@
 #include "zip_archive.h"
 
+#include "platform/shell/loaded_library.h"
+
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QSet>
 #include <QStorageInfo>
 
+// The program does not link libzip: it is loaded at the first archive read or written (a
+// backup, a restore, an ISDOCX), so that commands without archives do not map it and what it
+// brings (the compressors, libcrypto).
 #include <zip.h>
 
 #include <cerrno>
@@ -20,6 +26,42 @@
 namespace archive {
 
 namespace {
+
+// Every libzip function used here, resolved when the library is loaded. The pointers carry
+// the functions' own names, so the code below calls them as if linked.
+#define VELORAD_ZIP_FUNCTIONS(X)                                                                                         \
+    X(zip_close) X(zip_discard) X(zip_error_code_system) X(zip_error_code_zip) X(zip_error_fini) X(zip_error_init)       \
+    X(zip_error_init_with_code) X(zip_error_set) X(zip_error_system_type) X(zip_error_to_data) X(zip_fclose)             \
+    X(zip_file_add) X(zip_file_get_error) X(zip_file_get_external_attributes) X(zip_fopen_index) X(zip_fread)            \
+    X(zip_get_error) X(zip_get_name) X(zip_get_num_entries) X(zip_name_locate) X(zip_open) X(zip_set_file_compression)   \
+    X(zip_source_free) X(zip_source_function) X(zip_source_make_command_bitmap) X(zip_stat_index) X(zip_stat_init)
+#define VELORAD_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+VELORAD_ZIP_FUNCTIONS(VELORAD_ZIP_POINTER)
+#undef VELORAD_ZIP_POINTER
+
+const char kZipLibrary[] = "libzip.so.4";
+
+QString loadZip()
+{
+    QString error;
+    QLibrary *library = shell::loadLibrary(QString::fromLatin1(kZipLibrary), false, &error);
+    if (!library) return error;
+    QStringList missing;
+#define VELORAD_ZIP_RESOLVE(name)                                                                                        \
+    name = reinterpret_cast<decltype(name)>(library->resolve(#name));                                                    \
+    if (!name) missing << QStringLiteral(#name);
+    VELORAD_ZIP_FUNCTIONS(VELORAD_ZIP_RESOLVE)
+#undef VELORAD_ZIP_RESOLVE
+    if (missing.isEmpty()) return {};
+    return QStringLiteral("knihovna %1 nemá funkce %2").arg(QString::fromLatin1(kZipLibrary), missing.join(QStringLiteral(", ")));
+}
+
+// Loads the library at the first call: why archives cannot be used, or empty.
+const QString &zipProblem()
+{
+    static const QString problem = loadZip();
+    return problem;
+}
 
 // What the operating system said, in Czech (the archiver's own texts are English).
 QString systemErrorText(int code)
@@ -218,6 +260,10 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
     const auto failed = [&archivePath](const QString &why) {
         return QStringLiteral("Archiv %1 nelze zapsat: %2.").arg(QDir::toNativeSeparators(archivePath), why);
     };
+    if (!zipProblem().isEmpty()) {
+        result.error = failed(zipProblem());
+        return result;
+    }
     int code = 0;
     // ZIP_TRUNCATE: the archive is built anew; libzip writes it into a temporary file beside
     // the target and renames that over the target only when the whole archive was written.
@@ -281,6 +327,10 @@ WriteResult writeArchive(const QString &archivePath, const QString &folder, cons
 ExtractResult extractEntries(const QString &archivePath, const QString &folder, const QStringList &wanted, const Progress &progress)
 {
     ExtractResult result;
+    if (!zipProblem().isEmpty()) {
+        result.error = zipProblem();
+        return result;
+    }
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) {
@@ -377,9 +427,12 @@ ExtractResult extractEntries(const QString &archivePath, const QString &folder, 
     return result;
 }
 
+QString unavailable() { return zipProblem(); }
+
 QStringList entryNames(const QString &archivePath)
 {
     QStringList names;
+    if (!zipProblem().isEmpty()) return names;
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) return names;
@@ -395,6 +448,8 @@ QStringList entryNames(const QString &archivePath)
 std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened)
 {
     std::vector<EntryInfo> entries;
+    if (opened) *opened = false;
+    if (!zipProblem().isEmpty()) return entries;
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (opened) *opened = za != nullptr;
@@ -413,6 +468,7 @@ std::vector<EntryInfo> listEntries(const QString &archivePath, bool *opened)
 QByteArray entryStart(const QString &archivePath, const QString &name, int bytes)
 {
     QByteArray start;
+    if (!zipProblem().isEmpty()) return start;
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) return start;

@@ -12,6 +12,11 @@
 
 namespace archive {
 
+// Why no archive can be read or written ("chybí knihovna libzip.so.4 (…)": the archiver is
+// loaded at the first use); empty when it is there. Without it writeArchive and extractEntries
+// fail with this reason and the readings below find nothing.
+QString unavailable();
+
 // Progress of one archive operation, 0.0 to 1.0, as the archiver reports it.
 using Progress = std::function<void(double fraction)>;
 
