@@ -118,9 +118,11 @@ void BM_ArchiveOnly(benchmark::State &state)
     g_sized.make();
     const int megabytes = int(state.range(0));
     const QString zip = QDir(g_sized.root()).filePath(QStringLiteral("archiv.zip"));
+    int present = 0;
+    for (const QString &f : data::dataFiles()) present += QFileInfo::exists(QDir(g_sized.path(megabytes)).filePath(f)) ? 1 : 0;
     for (auto _ : state) {
         const archive::WriteResult r = archive::writeArchive(zip, g_sized.path(megabytes), data::dataFiles());
-        if (r.filesStored != 48) state.SkipWithError("not all files were stored");
+        if (r.filesStored != present) state.SkipWithError("not all files were stored");
     }
     state.counters["zipMB"] = double(QFileInfo(zip).size()) / 1e6;
 }

@@ -5,11 +5,13 @@
 #include "data/data_module.h"
 #include "data/open_dataset.h"
 #include "data/program_state.h"
+#include "data/table_rules.h"
 #include "obligations/obligation_settlement.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/formats.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "transfer/transferred_orders.h"
 
 #include <QStringList>
@@ -94,6 +96,171 @@ QString nameOf(const RunPayment &p)
     return name.isEmpty() ? QStringLiteral("bez názvu") : name;
 }
 
+// A stored value of one column as reading it into a field and writing that field into another
+// table stores it (what Table::batchAppend does row by row), as an SQL expression.
+QString copiedValue(const QString &table, const QString &column, const db::FieldDef &def)
+{
+    const QString c = db::quoteIdent(table) + QLatin1Char('.') + db::quoteIdent(column);
+    switch (def.type) {
+    case db::FieldType::Text:
+    case db::FieldType::Memo: return QStringLiteral("NULLIF(CAST(%1 AS TEXT), '')").arg(c);
+    case db::FieldType::Small:
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc: return QStringLiteral("CAST(%1 AS INTEGER)").arg(c);
+    case db::FieldType::Float:
+        return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN NULL WHEN 'real' THEN CAST(round(%1) AS INTEGER) ELSE CAST(%1 AS INTEGER) END")
+            .arg(c);
+    case db::FieldType::Date: return QStringLiteral("CASE WHEN date(%1) IS %1 THEN %1 END").arg(c);
+    case db::FieldType::Boolean: return QStringLiteral("CASE WHEN CAST(%1 AS INTEGER) <> 0 THEN 1 ELSE 0 END").arg(c);
+    }
+    return c;
+}
+
+// The number of characters a table keeps of a text column as the file declares it: its layout's
+// size for a text field, none (-1) for a memo.
+int textLimit(const db::Table &table, const db::FieldDef &column)
+{
+    const db::FieldDef *def = table.definition().field(column.name);
+    if (!def || def->type != column.type) def = &column;
+    return def->type == db::FieldType::Text ? def->effectiveSize() : -1;
+}
+
+// A column of from as reading it into a field and setting that value into the field of column
+// col of to stores it: converted by the source's type, a text cut to the target's size.
+QString storedValueOf(const db::Table &from, const db::FieldDef &src, const db::Table &to, const db::FieldDef &col)
+{
+    const bool textual = col.type == db::FieldType::Text || col.type == db::FieldType::Memo;
+    const int limit = textual ? textLimit(to, col) : -1;
+    QString value = copiedValue(from.sqlTableName(), src.name, src);
+    if (limit >= 0) value = QStringLiteral("NULLIF(substr(%1, 1, %2), '')").arg(value).arg(limit);
+    if (limit >= 0 && (src.type == db::FieldType::Text || src.type == db::FieldType::Memo)) {
+        // A text of 1 to limit characters is kept as it is without being made again (a byte
+        // count within the limit is a character count within it).
+        const QString c = db::quoteIdent(from.sqlTableName()) + QLatin1Char('.') + db::quoteIdent(src.name);
+        value = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) BETWEEN 1 AND %2"
+                               " THEN %1 ELSE %3 END")
+                    .arg(c)
+                    .arg(limit)
+                    .arg(value);
+    }
+    return value;
+}
+
+// The ids of rows as a JSON list a statement walks ("[3,1,2]"), in their order.
+QString idList(const std::vector<qint64> &rows)
+{
+    QByteArray ids = "[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) ids += ',';
+        ids += QByteArray::number(rows[i]);
+    }
+    ids += ']';
+    return QString::fromLatin1(ids);
+}
+
+// The stored form of a value set into a field.
+QVariant storedAs(const db::Field *f, const QVariant &value) { return db::toStorage(f->def(), f->convert(value)); }
+
+// Step 3 by statements: the queue's and the book's rows of the run, in the run's order, as the
+// row-by-row way writes them through the tables' rules: the queue's save rule makes the amount
+// whole haléř (none: 0) and the due date today when there is none or, with "Za1", when it is past;
+// the book's makes the amount whole haléř; the new-record rules set nothing a payment does not
+// set again. Taken only while the tables' rules alone write their new rows and every column is
+// of the payments' type; returns false without writing anything otherwise.
+bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const QVariant &kbi, const QVariant &mi,
+                     const QVariant &order, bool transfer)
+{
+    if (!dm.Mban.newRowsFollowOnlyTheRules() || !dm.Mkf.newRowsFollowOnlyTheRules()) return false;
+    const db::Table &mbz = dm.Mbz;
+    const db::TableDef payments = db::readTableSchema(mbz.filePath(), mbz.sqlTableName());
+    struct Insert {
+        db::Table &to;
+        db::TableDef target;
+        QStringList columns, values;
+        QVariantList binds;
+        bool sameTypes = true;
+        // The target column from a payment's column, as setting its value stores it.
+        QString from(const db::Table &source, const db::TableDef &sourceDef, const char *column, const char *targetColumn)
+        {
+            const db::FieldDef *src = sourceDef.field(QLatin1String(column));
+            const db::FieldDef *col = target.field(QLatin1String(targetColumn));
+            if (!src || !col || src->type != col->type) {
+                sameTypes = false;
+                return {};
+            }
+            return storedValueOf(source, *src, to, *col);
+        }
+        QString bound(const QVariant &v)
+        {
+            binds << v;
+            return QStringLiteral("?");
+        }
+        void set(const char *column, const QString &value)
+        {
+            columns << db::quoteIdent(QLatin1String(column));
+            values << value;
+        }
+    };
+    Insert ban{dm.Mban, db::readTableSchema(dm.Mban.filePath(), dm.Mban.sqlTableName())};
+    Insert kf{dm.Mkf, db::readTableSchema(dm.Mkf.filePath(), dm.Mkf.sqlTableName())};
+    auto pay = [&](Insert &in, const char *column, const char *target) { return in.from(mbz, payments, column, target); };
+
+    const db::FieldDef *ik = payments.field(QStringLiteral("Ik"));
+    if (!ik || ik->type != db::FieldType::Boolean) return false;
+    const QString today = db::toStorage(dm.MbanDs->def(), data::program().today()).toString();
+    const bool pastToToday = data::queueSaveRule(dm).pastDatesToToday;
+    ban.set("Cu1", pay(ban, "Cui", "Cu1"));
+    ban.set("Cu2", pay(ban, "Cu", "Cu2"));
+    ban.set("Kod", pay(ban, "Kb", "Kod"));
+    ban.set("Ss", pay(ban, "Ss", "Ss"));
+    ban.set("Vs", pay(ban, "Vs", "Vs"));
+    ban.set("Ks", pay(ban, "Ks", "Ks"));
+    ban.set("Ca", QStringLiteral("IFNULL(%1, 0)").arg(pay(ban, "Ca", "Ca")));
+    {
+        const QString d = pay(ban, "D1", "Ds");
+        QString past = QStringLiteral("0");
+        if (pastToToday) past = d + QStringLiteral(" < ") + ban.bound(today);
+        const QString when = QStringLiteral("CASE WHEN %1 IS NULL OR %2 THEN ").arg(d, past);
+        ban.set("Ds", when + ban.bound(today) + QStringLiteral(" ELSE %1 END").arg(d));
+    }
+    {
+        const QString collects = copiedValue(mbz.sqlTableName(), ik->name, *ik);
+        const QString start = QStringLiteral("CASE WHEN %1 = 1 THEN ").arg(collects);
+        const QString collection = ban.bound(storedAs(dm.MbanTp, dm.ModfIk->value()));
+        const QString payment = ban.bound(storedAs(dm.MbanTp, dm.ModfUh->value()));
+        ban.set("Tp", start + collection + QStringLiteral(" ELSE ") + payment + QStringLiteral(" END"));
+    }
+    ban.set("Kodi", ban.bound(storedAs(dm.MbanKodi, kbi)));
+    if (dm.ModfBupp->asBoolean()) ban.set("Upp", pay(ban, "Upp", "Upp"));
+    if (transfer) ban.set("Cislo", ban.bound(storedAs(dm.MbanCislo, order)));
+
+    kf.set("Na", pay(kf, "Na", "Na"));
+    kf.set("Cu2", pay(kf, "Cu", "Cu2"));
+    kf.set("Cu1", pay(kf, "Cui", "Cu1"));
+    kf.set("Vs", pay(kf, "Vs", "Vs"));
+    kf.set("Ca", QStringLiteral("IFNULL(%1, 0)").arg(pay(kf, "Ca", "Ca")));
+    kf.set("Dv", pay(kf, "D3", "Dv"));
+    kf.set("Ds", pay(kf, "D1", "Ds"));
+    kf.set("Kb", pay(kf, "Kb", "Kb"));
+    kf.set("Kbi", kf.bound(storedAs(dm.MkfKbi, kbi)));
+    kf.set("Ss", pay(kf, "Ss", "Ss"));
+    kf.set("Upp", pay(kf, "Upp", "Upp"));
+    kf.set("M", kf.bound(storedAs(dm.MkfM, mi)));
+    if (!ban.sameTypes || !kf.sameTypes) return false;
+
+    const QString ids = idList(runRows);
+    auto conn = db::FileConnection::get(dm.Mban.filePath());
+    for (Insert *in : {&ban, &kf}) {
+        in->binds << ids;
+        conn->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 JOIN json_each(?) AS run ON %4.rowid = run.value ORDER BY run.key")
+                       .arg(db::quoteIdent(in->to.sqlTableName()), in->columns.join(QStringLiteral(", ")),
+                            in->values.join(QStringLiteral(", ")), db::quoteIdent(mbz.sqlTableName())),
+                   in->binds);
+    }
+    if (dm.Mkf.active()) dm.Mkf.refresh();
+    return true;
+}
+
 // Step 3: the queue row and the book row of every payment (and the transferred order). The
 // payments are read once; each book takes its rows in one go through its rules (the new-record
 // and save rules run for every row) and one reused statement. A row that cannot be written
@@ -119,6 +286,28 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
     // The own account's bank code and currency: every payment of the run is of the run's account.
     run.first();
     const QVariant kbi = dm.MbzQrKbi->value(), mi = dm.MbzQrMi->value();
+    // The payments are read for the rules only when the books take them row by row.
+    const bool rulesOnly = dm.Mban.newRowsFollowOnlyTheRules() && dm.Mkf.newRowsFollowOnlyTheRules();
+    // Read with one statement; the run's order is kept by each row's place in it.
+    auto readRun = [&](bool values) {
+        std::vector<std::pair<int, qint64>> order;
+        std::vector<RunPayment> read;
+        read.reserve(size_t(run.recordCount()));
+        run.forEachRecord(
+            [&](int position) {
+                order.emplace_back(position, run.rowId());
+                if (values) read.push_back(runPayment(dm));
+            },
+            values ? paymentFields(dm) : std::vector<db::Field *>{dm.MbzQrIk});
+        std::vector<size_t> byPosition(order.size());
+        for (size_t i = 0; i < order.size(); ++i) byPosition[i] = i;
+        std::sort(byPosition.begin(), byPosition.end(), [&order](size_t a, size_t b) { return order[a].first < order[b].first; });
+        runRows.clear();
+        for (size_t i : byPosition) {
+            runRows.push_back(order[i].second);
+            if (values) payments.push_back(std::move(read[i]));
+        }
+    };
     if (transfer) {
         if (!run.isEmpty()) transfer::PrenosP1(dm, printedNode, Celkem1(dm));
         for (run.first(); !run.eof(); run.next()) {
@@ -128,29 +317,18 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
             payments.push_back(runPayment(dm));
         }
     } else {
-        // Read with one statement; the run's order is kept by each row's place in it.
-        std::vector<std::pair<int, qint64>> order;
-        std::vector<RunPayment> read;
-        read.reserve(payments.capacity());
-        run.forEachRecord(
-            [&](int position) {
-                order.emplace_back(position, run.rowId());
-                read.push_back(runPayment(dm));
-            },
-            paymentFields(dm));
-        std::vector<size_t> byPosition(order.size());
-        for (size_t i = 0; i < order.size(); ++i) byPosition[i] = i;
-        std::sort(byPosition.begin(), byPosition.end(), [&order](size_t a, size_t b) { return order[a].first < order[b].first; });
-        for (size_t i : byPosition) {
-            runRows.push_back(order[i].second);
-            payments.push_back(std::move(read[i]));
-        }
+        readRun(!rulesOnly);
     }
     if (!dm.Mban.active()) dm.Mban.open();
     if (!dm.Mkf.active()) dm.Mkf.open();
+    const QVariant order = transfer ? dm.PmdfCislo->value() : QVariant();
+    if (rulesOnly && writeBooksBySql(dm, runRows, kbi, mi, order, transfer)) {
+        dm.Mban.close();
+        return;
+    }
+    if (payments.size() != runRows.size()) readRun(true);
     const bool payerData = dm.ModfBupp->asBoolean();
     const QVariant collection = dm.ModfIk->value(), payment = dm.ModfUh->value();
-    const QVariant order = transfer ? dm.PmdfCislo->value() : QVariant();
     const int count = int(payments.size());
     named([&] {
         dm.Mban.appendRows(count, [&](int i) {
@@ -191,35 +369,6 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
     dm.Mban.close();
 }
 
-// A stored value of one column as reading it into a field and writing that field into another
-// table stores it (what Table::batchAppend does row by row), as an SQL expression.
-QString copiedValue(const QString &table, const QString &column, const db::FieldDef &def)
-{
-    const QString c = db::quoteIdent(table) + QLatin1Char('.') + db::quoteIdent(column);
-    switch (def.type) {
-    case db::FieldType::Text:
-    case db::FieldType::Memo: return QStringLiteral("NULLIF(CAST(%1 AS TEXT), '')").arg(c);
-    case db::FieldType::Small:
-    case db::FieldType::Integer:
-    case db::FieldType::AutoInc: return QStringLiteral("CAST(%1 AS INTEGER)").arg(c);
-    case db::FieldType::Float:
-        return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN NULL WHEN 'real' THEN CAST(round(%1) AS INTEGER) ELSE CAST(%1 AS INTEGER) END")
-            .arg(c);
-    case db::FieldType::Date: return QStringLiteral("CASE WHEN date(%1) IS %1 THEN %1 END").arg(c);
-    case db::FieldType::Boolean: return QStringLiteral("CASE WHEN CAST(%1 AS INTEGER) <> 0 THEN 1 ELSE 0 END").arg(c);
-    }
-    return c;
-}
-
-// The number of characters a table keeps of a text column as the file declares it: its layout's
-// size for a text field, none (-1) for a memo.
-int textLimit(const db::Table &table, const db::FieldDef &column)
-{
-    const db::FieldDef *def = table.definition().field(column.name);
-    if (!def || def->type != column.type) def = &column;
-    return def->type == db::FieldType::Text ? def->effectiveSize() : -1;
-}
-
 // "INSERT INTO to (...) SELECT ... FROM from": every column of the target but its automatic
 // number, taken by name from the source, as batchAppend matches them. With origin, every row of
 // from was written by this statement from origin: a column of the same type in all three files,
@@ -245,19 +394,7 @@ QString copySql(const db::Table &to, const db::Table &from, const db::Table *ori
                 continue;
             }
         }
-        QString value = copiedValue(from.sqlTableName(), col.name, *src);
-        if (limit >= 0) value = QStringLiteral("NULLIF(substr(%1, 1, %2), '')").arg(value).arg(limit);
-        if (limit >= 0 && (src->type == db::FieldType::Text || src->type == db::FieldType::Memo)) {
-            // A text of 1 to limit characters is kept as it is without being made again (a byte
-            // count within the limit is a character count within it).
-            const QString c = db::quoteIdent(from.sqlTableName()) + QLatin1Char('.') + db::quoteIdent(col.name);
-            value = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) BETWEEN 1 AND %2"
-                                   " THEN %1 ELSE %3 END")
-                        .arg(c)
-                        .arg(limit)
-                        .arg(value);
-        }
-        values << value;
+        values << storedValueOf(from, *src, to, col);
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
         .arg(db::quoteIdent(to.sqlTableName()), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
@@ -274,15 +411,9 @@ void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAcco
     mbp.emptyTable();
     auto conn = db::FileConnection::get(mbp.filePath());
     // The run's rows in the run's order: the row ids as a list the statement walks.
-    QByteArray ids = "[";
-    for (size_t i = 0; i < runRows.size(); ++i) {
-        if (i) ids += ',';
-        ids += QByteArray::number(runRows[i]);
-    }
-    ids += ']';
     conn->exec(copySql(mbp, dm.Mbz) + QStringLiteral(" JOIN json_each(?) AS run ON %1.rowid = run.value ORDER BY run.key")
                                           .arg(db::quoteIdent(dm.Mbz.sqlTableName())),
-               {QString::fromLatin1(ids)});
+               {idList(runRows)});
     conn->exec(QStringLiteral("UPDATE %1 SET Ca = CASE WHEN Cab = 1 THEN Ca ELSE 0 END, Vs = CASE WHEN Vsb = 1 THEN Vs END, D1 = NULL,"
                               " D3 = NULL, O1 = CASE WHEN Spl > 0 THEN 'T' ELSE O1 END")
                    .arg(db::quoteIdent(mbp.sqlTableName())));

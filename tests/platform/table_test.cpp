@@ -864,8 +864,8 @@ TEST_F(EngineTest, StoreComputedWritesTheValuesWorkedOutFromEachStoredRow)
 
 // Work on a few rows of a large table: only the rows the condition selects are the table's rows,
 // whatever filter, range or record predicate a window has set (a row hidden there is still worked
-// on), an edit is written through the rules, a row that stops matching leaves the set, and when the
-// scope ends the table is read again as the window had it.
+// on), an edit is written through the rules, a row that stops matching stays, and when the scope
+// ends the table is read again as the window had it.
 TEST_F(EngineTest, ARestrictionWorksOnTheRowsItsConditionSelectsWhateverTheWindowsShow)
 {
     pay.open();
@@ -891,8 +891,8 @@ TEST_F(EngineTest, ARestrictionWorksOnTheRowsItsConditionSelectsWhateverTheWindo
         pay.next();
         pay.edit();
         pay.fieldByName(QStringLiteral("Ca")).setAsFloat(5);
-        pay.post(); // C no longer matches
-        EXPECT_EQ(names(pay), (QStringList{"A", "D"}));
+        pay.post(); // C no longer matches, and stays
+        EXPECT_EQ(names(pay), (QStringList{"A", "C", "D"}));
         EXPECT_THROW(static_cast<void>(pay.restrictTo(QStringLiteral("1"))), DbError);
         pay.last();
         pay.edit();

@@ -296,6 +296,96 @@ bool closeInChild(const QString &root, const QString &folder, qint64 delayUs)
     });
 }
 
+// The books take the run by statements while only their rules write new rows; anyone else
+// listening (a window, a test) makes them take it row by row through the rules. Both ways store
+// the same rows, also of payments another program wrote (an amount stored as a real number, a
+// symbol stored as a number, texts and symbols longer than the books keep, no due date, one in
+// the past, a collection), with and without the payer's data, past dates moved to today and
+// transfer mode.
+TEST_F(RunClosing, TheBooksTakeTheRunByStatementsAsTheirRulesWriteItRowByRow)
+{
+    obligation(1, 1000, 400, 0, QDate(2004, 3, 23));
+    addStandardRun();
+    Payment collection{QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy – inkaso za služby"), QStringLiteral("123456-1234567890"),
+                       QStringLiteral("0100"), QStringLiteral("9876543210"), 0.5};
+    collection.ik = true;
+    collection.ss = QStringLiteral("123456789012");
+    collection.upp = QStringLiteral("Údaje pro potřebu příkazce – březen");
+    collection.d1 = QDate();
+    addPayment(collection);
+    Payment late{QStringLiteral("Zpožděná"), QStringLiteral("444"), QStringLiteral("0600"), QString(), 99.99};
+    late.d1 = QDate(2004, 3, 1);
+    addPayment(late);
+    dm.closeDataSet();
+    const QString data = root.path() + QLatin1Char('/') + folder;
+    const QString mbz = data + QStringLiteral("/Mbz.DB");
+    for (const char *change : {"UPDATE Mbz SET Ca = 120000.0 WHERE Na = 'Elektřina'", "UPDATE Mbz SET Vs = 2004031 WHERE Vs = '2004031'",
+                               "UPDATE Mbz SET Ss = '1234567890123', Upp = Upp || ' a ještě něco navíc' WHERE Ik = 1",
+                               "UPDATE Mbz SET Ca = NULL WHERE Na = 'Zpožděná'"})
+        ASSERT_EQ(testsupport::rawSql(mbz, QString::fromUtf8(change) + QStringLiteral(" RETURNING 1")), QStringLiteral("1")) << change;
+    const QString saved = root.path() + QStringLiteral("/before");
+    testsupport::copyFolderFiles(data, saved);
+
+    struct Case {
+        bool payerData, pastToToday, transfer;
+    } cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.payerData).arg(c.pastToToday).arg(c.transfer).toStdString());
+        auto closeOnce = [&](bool rowByRow) {
+            testsupport::copyFolderFiles(saved, data);
+            const bool done = testsupport::runInChildKilledAfter(root.path(), folder, -1, QDate(2004, 3, 20), [&](data::TDM1 &dm) {
+                dm.Modf.edit();
+                dm.ModfBupp->setAsBoolean(c.payerData);
+                dm.Modf.post();
+                dm.Mtt.edit();
+                dm.MttZa1->setAsBoolean(c.pastToToday);
+                dm.MttZak->setAsBoolean(c.transfer);
+                dm.Mtt.post();
+                std::vector<db::HookSubscription> listening;
+                if (rowByRow) {
+                    listening.push_back(dm.Mkf.beforePost.subscribe([](db::Dataset &) {}));
+                    listening.push_back(dm.Mban.afterInsert.subscribe([](db::Dataset &) {}));
+                }
+                if (dm.Mkf.newRowsFollowOnlyTheRules() == rowByRow || dm.Mban.newRowsFollowOnlyTheRules() == rowByRow) throw 0;
+                print::ClosingOptions o;
+                o.writeObligations = true;
+                print::Zrusit1(dm, o);
+            });
+            EXPECT_TRUE(done);
+            return stateOf(data);
+        };
+        EXPECT_EQ(closeOnce(false), closeOnce(true));
+        EXPECT_EQ(testsupport::rawSql(data + QStringLiteral("/Mban.DB"), QStringLiteral("SELECT count(*) FROM Mban")), QStringLiteral("4"));
+    }
+}
+
+// A book that refuses the run's rows taken by statements undoes the whole closing.
+TEST_F(RunClosing, ABookRefusingTheRunByStatementsUndoesTheWholeClosing)
+{
+    obligation(1, 1000, 400, 0, QDate(2004, 3, 23));
+    addStandardRun();
+    dm.closeDataSet();
+    const QString data = root.path() + QLatin1Char('/') + folder;
+    const QString refusing = QStringLiteral("CREATE TRIGGER refusing BEFORE INSERT ON Mkf WHEN NEW.Na = 'Elektřina'"
+                                            " BEGIN SELECT RAISE(ABORT, 'plno'); END");
+    ASSERT_EQ(testsupport::rawSql(data + QStringLiteral("/Mkf.DB"), refusing), QString());
+    const QByteArray before = stateOf(data);
+    auto closeInChild = [&] {
+        return testsupport::runInChildKilledAfter(root.path(), folder, -1, QDate(2004, 3, 20), [](data::TDM1 &dm) {
+            if (!dm.Mkf.newRowsFollowOnlyTheRules()) throw 0;
+            print::ClosingOptions o;
+            o.writeObligations = true;
+            print::Zrusit1(dm, o);
+        });
+    };
+    EXPECT_FALSE(closeInChild());
+    EXPECT_EQ(stateOf(data), before);
+    ASSERT_EQ(testsupport::rawSql(data + QStringLiteral("/Mkf.DB"), QStringLiteral("DROP TRIGGER refusing")), QString());
+    EXPECT_TRUE(closeInChild());
+    EXPECT_EQ(testsupport::rawSql(data + QStringLiteral("/Mkf.DB"), QStringLiteral("SELECT count(*) FROM Mkf")), QStringLiteral("2"));
+    EXPECT_EQ(testsupport::rawSql(data + QStringLiteral("/Mkd.DB"), QStringLiteral("SELECT Ca1 FROM Mkd WHERE Pcc = 1")), QStringLiteral("40000"));
+}
+
 TEST_F(RunClosing, AClosingKilledAtAnyMomentLeavesTheDataSetBeforeOrAfter)
 {
     transferModeRun(300);

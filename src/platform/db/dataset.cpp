@@ -1088,6 +1088,9 @@ void Dataset::placeEntry(qint64 rowId, const QByteArray &key)
 
 bool Dataset::rowVisible(qint64 rowId)
 {
+    // A restriction's rows are those its condition selected when it began, and those written
+    // during it (asking the condition after every change would read its values again each time).
+    if (m_restricted) return true;
     if (!m_spec.where.isEmpty()) {
         const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND (%2)").arg(m_quotedTable, m_spec.where);
         sqlite3_stmt *st = m_conn->prepare(sql);

@@ -159,9 +159,10 @@ public:
     HookList<bool(Dataset &)> onFilterRecord; // every subscriber must pass the row
 
     // Work on a few rows of a large table: while the returned scope lives, the dataset's rows are
-    // exactly those an SQL condition of the program's own logic selects (a fixed text over the
-    // stored columns, every value bound), whatever range, filter or master it has, and only their
-    // keys are read. When the scope ends, the rows are read again at the next use.
+    // exactly those an SQL condition of the program's own logic selects when it is first read (a
+    // fixed text over the stored columns, every value bound), whatever range, filter or master it
+    // has, and those written meanwhile; only their keys are read. When the scope ends, the rows
+    // are read again at the next use.
     class Restriction {
     public:
         Restriction(Restriction &&other) noexcept : m_dataset(std::exchange(other.m_dataset, nullptr)) {}

@@ -56,6 +56,7 @@ public:
     HookSubscription subscribe(Function f)
     {
         const int id = addEntry(std::move(f));
+        ++m_state->subscribed;
         std::weak_ptr<State> state = m_state;
         return HookSubscription([state, id]() {
             if (auto s = state.lock()) s->remove(id);
@@ -65,6 +66,8 @@ public:
     void add(Function f) { addEntry(std::move(f)); }
 
     bool empty() const { return m_state->entries.empty(); }
+    // Whether anyone but the table rules listens now.
+    bool subscribed() const { return m_state->subscribed > 0; }
     explicit operator bool() const { return !empty(); }
 
     R operator()(Args... args) const
@@ -94,11 +97,13 @@ private:
     struct State {
         std::vector<std::pair<int, std::shared_ptr<Function>>> entries;
         int next = 0;
+        int subscribed = 0; // entries of subscriptions (removed only through them)
         void remove(int id)
         {
             for (auto it = entries.begin(); it != entries.end(); ++it)
                 if (it->first == id) {
                     entries.erase(it);
+                    --subscribed;
                     return;
                 }
         }

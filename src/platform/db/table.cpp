@@ -459,6 +459,16 @@ int Table::appendRows(int count, const std::function<void(int row)> &fill)
     return written;
 }
 
+bool Table::newRowsFollowOnlyTheRules() const
+{
+    for (const auto *hooks : {&beforeInsert, &onNewRecord, &afterInsert, &beforePost, &afterPost})
+        if (hooks->subscribed()) return false;
+    if (onPostError.subscribed()) return false;
+    for (Field *f : m_storedFields)
+        if (f->onValidate) return false;
+    return true;
+}
+
 int Table::rebuildIndexes()
 {
     const QString path = filePath();

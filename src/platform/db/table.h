@@ -50,6 +50,10 @@ public:
     // error, the rows before it written (the caller's transaction undoes them). Returns the number
     // of rows written.
     int appendRows(int count, const std::function<void(int row)> &fill);
+    // Whether a new row is written only through the table's own rules: no one else listens to
+    // its new rows or their saving and no field checks its values. Work that writes many rows by
+    // statements doing what the rules do takes this way only then.
+    bool newRowsFollowOnlyTheRules() const;
     // Drops and rebuilds the table's indexes and their descriptor files. Needs exclusive use
     // of the folder. Returns 0, or ErrNotExclusive when another program has the folder open.
     int rebuildIndexes();

@@ -5,7 +5,6 @@
 
 #include "platform/shell/loaded_library.h"
 
-#include <QLibrary>
 
 namespace pdfattach {
 
@@ -16,27 +15,14 @@ struct Loaded {
     QString problem;
 };
 
-Loaded load()
-{
-    Loaded loaded;
-    const QString file = QString::fromLatin1(kLibraryFile);
-    QString error;
-    if (QLibrary *library = shell::loadLibrary(file, true, &error)) {
-        const auto entry = reinterpret_cast<LibraryEntry>(library->resolve(kLibraryEntry));
-        const LibraryFunctions *f = entry ? entry() : nullptr;
-        if (f && f->version == kLibraryVersion && f->size >= sizeof(LibraryFunctions)) {
-            loaded.functions = f;
-            return loaded;
-        }
-        error = QStringLiteral("knihovna %1 je z jiného sestavení programu").arg(library->fileName());
-    }
-    loaded.problem = QStringLiteral("Čtení příloh dokumentů PDF není k dispozici: %1.").arg(error);
-    return loaded;
-}
-
 const Loaded &loaded()
 {
-    static const Loaded l = load();
+    static const Loaded l = [] {
+        Loaded l;
+        l.functions = shell::loadFunctionTable<LibraryFunctions>(kLibraryFile, kLibraryEntry, kLibraryVersion,
+                                                                 QStringLiteral("Čtení příloh dokumentů PDF"), &l.problem);
+        return l;
+    }();
     return l;
 }
 

@@ -19,6 +19,5 @@ struct LibraryFunctions {
 
 constexpr char kLibraryFile[] = "libvelorad_pdfattach.so";
 constexpr char kLibraryEntry[] = "velorad_pdfattach_functions";
-using LibraryEntry = const LibraryFunctions *(*)();
 
 } // namespace pdfattach

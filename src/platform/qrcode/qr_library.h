@@ -20,6 +20,5 @@ struct LibraryFunctions {
 
 constexpr char kLibraryFile[] = "libvelorad_qrcode.so";
 constexpr char kLibraryEntry[] = "velorad_qrcode_functions";
-using LibraryEntry = const LibraryFunctions *(*)();
 
 } // namespace qrcode

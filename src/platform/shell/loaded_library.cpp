@@ -77,4 +77,11 @@ QLibrary *loadLibrary(const QString &fileName, bool ownLibrary, QString *error)
     return nullptr;
 }
 
+QFunctionPointer resolveEntry(QLibrary *library, const char *entry) { return library->resolve(entry); }
+
+QString anotherBuild(QLibrary *library)
+{
+    return QStringLiteral("knihovna %1 je z jiného sestavení programu").arg(QDir::toNativeSeparators(library->fileName()));
+}
+
 } // namespace shell

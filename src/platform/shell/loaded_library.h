@@ -23,4 +23,27 @@ QStringList ownLibraryFolders();
 // ("chybí knihovna …", "knihovnu … nelze načíst (…)").
 QLibrary *loadLibrary(const QString &fileName, bool ownLibrary, QString *error);
 
+// Parts of loadFunctionTable.
+QFunctionPointer resolveEntry(QLibrary *library, const char *entry);
+QString anotherBuild(QLibrary *library);
+
+// An own library's table of functions, from its one C entry, taken only when the library is of
+// this build (the table starts with its version and its size, and is of this version and not
+// shorter than this program knows it). nullptr otherwise, *problem then says why in Czech
+// ("<feature> není k dispozici: …").
+template <typename Functions>
+const Functions *loadFunctionTable(const char *fileName, const char *entry, quint32 version, const QString &feature, QString *problem)
+{
+    QString error;
+    if (QLibrary *library = loadLibrary(QString::fromLatin1(fileName), true, &error)) {
+        using Entry = const Functions *(*)();
+        const auto get = reinterpret_cast<Entry>(resolveEntry(library, entry));
+        const Functions *f = get ? get() : nullptr;
+        if (f && f->version == version && f->size >= sizeof(Functions)) return f;
+        error = anotherBuild(library);
+    }
+    *problem = QStringLiteral("%1 není k dispozici: %2.").arg(feature, error);
+    return nullptr;
+}
+
 } // namespace shell
