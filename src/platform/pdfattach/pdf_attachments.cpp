@@ -10,20 +10,9 @@ namespace pdfattach {
 
 namespace {
 
-struct Loaded {
-    const LibraryFunctions *functions = nullptr;
-    QString problem;
-};
-
-const Loaded &loaded()
+const shell::LoadedTable<LibraryFunctions> &loaded()
 {
-    static const Loaded l = [] {
-        Loaded l;
-        l.functions = shell::loadFunctionTable<LibraryFunctions>(kLibraryFile, kLibraryEntry, kLibraryVersion,
-                                                                 QStringLiteral("Čtení příloh dokumentů PDF"), &l.problem);
-        return l;
-    }();
-    return l;
+    return shell::functionTable<LibraryFunctions>(kLibraryFile, kLibraryEntry, kLibraryVersion, QStringLiteral("Čtení příloh dokumentů PDF"));
 }
 
 } // namespace

@@ -46,4 +46,22 @@ const Functions *loadFunctionTable(const char *fileName, const char *entry, quin
     return nullptr;
 }
 
+// An own library's table of functions, loaded at the first use and kept: the table, or why
+// there is none.
+template <typename Functions>
+struct LoadedTable {
+    const Functions *functions = nullptr;
+    QString problem;
+};
+template <typename Functions>
+const LoadedTable<Functions> &functionTable(const char *fileName, const char *entry, quint32 version, const QString &feature)
+{
+    static const LoadedTable<Functions> table = [&] {
+        LoadedTable<Functions> t;
+        t.functions = loadFunctionTable<Functions>(fileName, entry, version, feature, &t.problem);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace shell
