@@ -182,6 +182,9 @@ int TAuto1Form::choose()
     azenvlastn1->setChecked(m_ownOrdering);
     azenautomaticky1->setChecked(!m_ownOrdering);
     reload(CheckBoxF->isChecked() ? programIni.integer(QStringLiteral("Vyber"), QStringLiteral("Cislo"), 1) : 0);
+    // With no data set yet Enter starts a new one; otherwise it opens the chosen one.
+    Button1->setDefault(m_rows.empty());
+    OKButton->setDefault(!m_rows.empty());
     if (m_rows.empty()) Button1->setFocus();
     else DBGridAuto1->setFocus();
     const int result = exec();
@@ -233,6 +236,13 @@ bool TAuto1Form::checksPass(const data::DataSetEntry &entry)
 void TAuto1Form::openCurrent()
 {
     const auto c = current();
+    if (!c && m_registry.list().empty()) {
+        // Nothing to open yet (a new installation): the chooser stays, saying how to start,
+        // rather than leaving an empty main window behind.
+        ui::Msg::information(data::DatasetRegistry::emptyRegistryMessage(), this);
+        Button1->setFocus();
+        return;
+    }
     if (c && !checksPass(*c)) return;
     hideChooser();
     accept();

@@ -405,6 +405,23 @@ TEST_F(ChooserTest, ADataSetOpenInAnotherProgramIsRefused)
     EXPECT_EQ(chooser->result(), QDialog::Accepted);
 }
 
+// A new installation: Enter starts a new data set; "Otevřít" has nothing to open, says how to
+// start and leaves the focus on "Nové".
+TEST_F(ChooserTest, OpeningWithNoDataSetSaysHowToStart)
+{
+    registry->deleteDataSet(1);
+    registry->deleteDataSet(2);
+    chooser = std::make_unique<app::TAuto1Form>(programFolder, programFolder + QStringLiteral("Orvidan.ini"));
+    prepare();
+    ui::ScriptedMsg msg;
+    chooser->openCurrent();
+    EXPECT_EQ(msg.texts(), QStringList{"Nejsou k dispozici žádné Velorad. Spusťte akci nové Velorad."});
+    EXPECT_NE(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(chooser->focusWidget(), chooser->Button1);
+    EXPECT_TRUE(chooser->Button1->isDefault()); // Enter starts a new data set
+    EXPECT_FALSE(chooser->OKButton->isDefault());
+}
+
 TEST_F(ShellTest, DataLocationRefusesTheProgramFolderAndPreparesANetworkRoot)
 {
     QFile exe(programFolder + QStringLiteral("Orvidan.exe"));
