@@ -47,6 +47,15 @@ QTableWidget *grid(QWidget *parent, const QString &name, const QStringList &capt
     return g;
 }
 
+// Columns as wide as their contents, the last one to the grid's right edge (sizing the columns
+// to their contents takes the stretch off the last one until it is asked for again).
+void fitColumns(QTableWidget *g)
+{
+    g->resizeColumnsToContents();
+    g->horizontalHeader()->setStretchLastSection(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+}
+
 void setRow(QTableWidget *g, int row, const QStringList &cells, const QList<int> &rightAligned = {})
 {
     for (int c = 0; c < cells.size(); ++c) {
@@ -199,7 +208,7 @@ void TEvypForm::loadStatements(qint64 keep)
                {0, 3, 4, 5});
         if (s.id == keep) current = i;
     }
-    GridVypisy->resizeColumnsToContents();
+    fitColumns(GridVypisy);
     GridVypisy->setCurrentCell(m_statements.empty() ? -1 : current, 0);
     loadMovements();
 }
@@ -229,7 +238,7 @@ void TEvypForm::loadMovements(qint64 keep)
             found = true;
         }
     }
-    GridPohyby->resizeColumnsToContents();
+    fitColumns(GridPohyby);
     // The counter-party's name is long; the note beside it stays in sight.
     GridPohyby->setColumnWidth(6, std::min(GridPohyby->columnWidth(6), GridPohyby->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16));
     GridPohyby->setCurrentCell(m_movements.empty() ? -1 : current, 0);
@@ -262,7 +271,7 @@ void TEvypForm::loadCandidates()
         setRow(GridKandidati, i,
                {QString::number(c.pcc), c.supplier, money(c.amount), money(c.paid), money(c.amount - c.paid), day(c.due), c.kind}, {0, 2, 3, 4});
     }
-    GridKandidati->resizeColumnsToContents();
+    fitColumns(GridKandidati);
     GridKandidati->setColumnWidth(1, std::min(GridKandidati->columnWidth(1), GridKandidati->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14));
     if (!m_candidates.empty()) GridKandidati->setCurrentCell(0, 0);
     const bool waiting = row >= 0 && row < int(m_movements.size()) && m_movements[size_t(row)].state != state::Paired &&

@@ -5,6 +5,7 @@
 #include "statements/statements_window.h"
 #include "platform/ui/msg.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include "platform/ui/test_keys.h"
@@ -29,6 +30,13 @@ protected:
         StatementBook::TearDown();
     }
     static QString cell(QTableWidget *g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+    // The grid's last column reaches the right edge (no empty strip after a reload).
+    static bool fillsItsWidth(QTableWidget *g)
+    {
+        const QHeaderView *h = g->horizontalHeader();
+        const int last = h->count() - 1;
+        return h->sectionViewportPosition(last) + h->sectionSize(last) >= g->viewport()->width();
+    }
     QStringList messages;
 };
 
@@ -67,6 +75,7 @@ TEST_F(StatementsWindow, ReadsAStatementAndPairsAnAmbiguousMovementByHand)
     EXPECT_EQ(cell(w.GridPohyby, 3, 1), QStringLiteral("spárováno"));
     EXPECT_EQ(cell(w.GridPohyby, 3, 7), QString::number(chosen));
     EXPECT_EQ(cell(w.GridVypisy, 0, 5), QStringLiteral("2"));
+    for (QTableWidget *g : {w.GridVypisy, w.GridPohyby, w.GridKandidati}) EXPECT_TRUE(fillsItsWidth(g)) << g->objectName().toStdString();
     // Taken back with its key.
     w.GridPohyby->setCurrentCell(3, 0);
     ui::pressKey(Qt::Key_F8, Qt::NoModifier, w.GridPohyby);
