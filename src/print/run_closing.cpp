@@ -178,14 +178,14 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
         db::TableDef target;
         QStringList columns, values;
         QVariantList binds;
-        bool sameTypes = true;
+        bool fits = true;
         // The target column from a payment's column, as setting its value stores it.
         QString from(const db::Table &source, const db::TableDef &sourceDef, const char *column, const char *targetColumn)
         {
             const db::FieldDef *src = sourceDef.field(QLatin1String(column));
             const db::FieldDef *col = target.field(QLatin1String(targetColumn));
             if (!src || !col || src->type != col->type) {
-                sameTypes = false;
+                fits = false;
                 return {};
             }
             return storedValueOf(source, *src, to, *col);
@@ -197,6 +197,7 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
         }
         void set(const char *column, const QString &value)
         {
+            if (!target.field(QLatin1String(column))) fits = false; // a file of another layout
             columns << db::quoteIdent(QLatin1String(column));
             values << value;
         }
@@ -246,7 +247,7 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
     kf.set("Ss", pay(kf, "Ss", "Ss"));
     kf.set("Upp", pay(kf, "Upp", "Upp"));
     kf.set("M", kf.bound(storedAs(dm.MkfM, mi)));
-    if (!ban.sameTypes || !kf.sameTypes) return false;
+    if (!ban.fits || !kf.fits) return false;
 
     const QString ids = idList(runRows);
     auto conn = db::FileConnection::get(dm.Mban.filePath());
