@@ -35,11 +35,7 @@ private:
 
 int runArchiveCommand(ArchiveVerb verb, const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
     QString error;
     const QStringList flags = verb == ArchiveVerb::OrdersSave ? QStringList{kClear, kPasswordStdin} : QStringList{kPasswordStdin};

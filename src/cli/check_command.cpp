@@ -10,16 +10,11 @@ namespace cli {
 
 int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {}, {}, err, &refused)) return refused;
     try {
         const DataSetChoice choice = chooseDataSet(o.rootText, o.folderName, passwordOption(a));
         if (!choice.error.isEmpty()) return fail(choice.error, choice.exitCode);

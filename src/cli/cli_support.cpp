@@ -153,6 +153,29 @@ DataSetOptions dataSetOptions(const Arguments &args)
     return o;
 }
 
+int failed(QTextStream &err, const QString &message, int status)
+{
+    err << message << '\n';
+    err.flush();
+    return status;
+}
+
+bool parseDataSetCommand(Arguments &a, DataSetOptions &o, const QStringList &args, const QStringList &ownValues,
+                         const QStringList &ownFlags, QTextStream &err, int *status)
+{
+    QString error;
+    if (!a.parse(args, QStringList{kDataRoot, kDataSet, kPassword} + ownValues, QStringList{kPasswordStdin} + ownFlags, &error)) {
+        *status = failed(err, error, kExitUsage);
+        return false;
+    }
+    o = dataSetOptions(a);
+    if (!o.error.isEmpty()) {
+        *status = failed(err, o.error, kExitUsage);
+        return false;
+    }
+    return true;
+}
+
 CommandDataSet::CommandDataSet() : m_dm(std::make_unique<data::TDM1>())
 {
     data::ProgramState &ps = data::program();

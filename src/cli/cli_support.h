@@ -106,6 +106,13 @@ struct DataSetOptions {
     QString error;
 };
 DataSetOptions dataSetOptions(const Arguments &args);
+// Writes a failed command's message to standard error and gives its exit status.
+int failed(QTextStream &err, const QString &message, int status);
+// A command that works on one data set: parses its own options besides --data-root, --dataset,
+// --password and --password-stdin into a, and reads the data set's options into o. False, with
+// the message on err and *status the exit status, when they cannot be used.
+bool parseDataSetCommand(Arguments &a, DataSetOptions &o, const QStringList &args, const QStringList &ownValues,
+                         const QStringList &ownFlags, QTextStream &err, int *status);
 
 // A data set opened for a command as the program opens it: every table rule attached, the
 // rules' message boxes collected instead of shown, the data set closed and the message hooks

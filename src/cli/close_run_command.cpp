@@ -23,16 +23,11 @@ const QString kForm = QStringLiteral("--form");
 
 int runCloseRunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kWrite, kForm, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {kWrite, kForm}, {}, err, &refused)) return refused;
     print::ClosingOptions options;
     const QString write = a.value(kWrite).trimmed();
     if (write == QLatin1String("orders")) options.writeBooks = true;

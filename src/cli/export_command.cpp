@@ -49,11 +49,7 @@ private:
 
 int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
     QString error;
     if (!a.parse(args, {kDataRoot, kDataSet, kFile, kFormat, kPassword}, {kEmptyQueue, kPasswordStdin, kForce}, &error)) return fail(error, kExitUsage);

@@ -46,16 +46,11 @@ void printInvoice(const obligations::Invoice &inv, QTextStream &out)
 
 int runInvoiceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kPassword}, {kPasswordStdin, kDryRun}, &error)) return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {kFile}, {kDryRun}, err, &refused)) return refused;
     const QString file = a.value(kFile).trimmed();
     if (file.isEmpty())
         return fail(QStringLiteral("Zadejte volbou --file fakturu (ISDOC, ISDOCX, PDF nebo obrázek s QR Platbou)."), kExitUsage);

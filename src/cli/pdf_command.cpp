@@ -168,11 +168,7 @@ enum class Format { Pdf, Csv };
 
 int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err, Format format)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
     QString error;
     if (!a.parse(args,

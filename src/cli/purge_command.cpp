@@ -19,16 +19,11 @@ const QString kTo = QStringLiteral("--to");
 
 int runPurgeCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kTo, kPassword}, {kPasswordStdin}, &error)) return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {kTo}, {}, err, &refused)) return refused;
     const QString typed = a.value(kTo).trimmed();
     if (typed.isEmpty()) return fail(QStringLiteral("Zadejte datum."), kExitUsage);
     const QDate today = data::program().today();

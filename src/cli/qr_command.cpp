@@ -40,17 +40,11 @@ void printPayment(data::TDM1 &dm, QTextStream &out)
 
 int runQrCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kAs, kCode, kPassword}, {kPasswordStdin, kDryRun}, &error))
-        return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {kFile, kAs, kCode}, {kDryRun}, err, &refused)) return refused;
     const QString file = a.value(kFile).trimmed();
     if (file.isEmpty()) return fail(QStringLiteral("Zadejte volbou --file obrázek nebo PDF s QR Platbou."), kExitUsage);
     const QString as = a.has(kAs) ? a.value(kAs).trimmed() : QStringLiteral("obligation");

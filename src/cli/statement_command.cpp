@@ -23,16 +23,11 @@ QString plain(QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' '))
 
 int runStatementCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    auto fail = [&err](const QString &message, int status) {
-        err << message << '\n';
-        err.flush();
-        return status;
-    };
+    auto fail = [&err](const QString &message, int status) { return failed(err, message, status); };
     Arguments a;
-    QString error;
-    if (!a.parse(args, {kDataRoot, kDataSet, kFile, kPassword}, {kPasswordStdin, kDryRun}, &error)) return fail(error, kExitUsage);
-    const DataSetOptions o = dataSetOptions(a);
-    if (!o.error.isEmpty()) return fail(o.error, kExitUsage);
+    DataSetOptions o;
+    int refused = 0;
+    if (!parseDataSetCommand(a, o, args, {kFile}, {kDryRun}, err, &refused)) return refused;
     if (a.value(kFile).trimmed().isEmpty()) return fail(QStringLiteral("Chybí volba --file s výpisem z banky."), kExitUsage);
     const QString file = QFileInfo(a.value(kFile)).absoluteFilePath();
     // The file is read and checked before the data set is touched.
