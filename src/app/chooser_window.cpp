@@ -32,15 +32,6 @@ namespace app {
 namespace {
 constexpr int kHeaderPadding = 12; // a header section's margins beside its title
 QString rootIniPath(const QString &dataRoot) { return QDir(dataRoot).filePath(QStringLiteral("Orvidan.ini")); }
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, QWidget *parent)
@@ -69,17 +60,17 @@ TAuto1Form::TAuto1Form(const QString &dataRoot, const QString &programIniPath, Q
     DBGridAuto1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridAuto1->setMinimumWidth(270);
 
-    OKButton = button(this, QStringLiteral("OKButton"), QStringLiteral("&Otevřít"), QStringLiteral("Otevře vybrané Velorad"));
+    OKButton = ui::hintedButton(this, QStringLiteral("OKButton"), QStringLiteral("&Otevřít"), QStringLiteral("Otevře vybrané Velorad"));
     OKButton->setDefault(true);
-    Button3 = button(this, QStringLiteral("Button3"), QStringLiteral("Ná&zev"), QStringLiteral("Název příkazů do banky"));
-    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("&Nové"),
+    Button3 = ui::hintedButton(this, QStringLiteral("Button3"), QStringLiteral("Ná&zev"), QStringLiteral("Název příkazů do banky"));
+    Button1 = ui::hintedButton(this, QStringLiteral("Button1"), QStringLiteral("&Nové"),
                      QStringLiteral("Vytvoření nových příkazů do banky, převod dat z DOSové verze"));
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("&Smazat"), QStringLiteral("Smazání vybraných příkazů do banky"));
+    Button2 = ui::hintedButton(this, QStringLiteral("Button2"), QStringLiteral("&Smazat"), QStringLiteral("Smazání vybraných příkazů do banky"));
     CheckBoxF = new QCheckBox(QStringLiteral("Zobrazovat"), this);
     CheckBoxF->setChecked(true);
     CheckBoxF->setToolTip(QStringLiteral("Zobrazovat naposledy zpracovávané Velorad"));
-    Button5 = button(this, QStringLiteral("Button5"), QStringLiteral("&Heslo"), QStringLiteral("Možnost zadat heslo pro Velorad"));
-    Button4 = button(this, QStringLiteral("Button4"), QStringLiteral("&Konec"), QStringLiteral("Ukončí aplikaci"));
+    Button5 = ui::hintedButton(this, QStringLiteral("Button5"), QStringLiteral("&Heslo"), QStringLiteral("Možnost zadat heslo pro Velorad"));
+    Button4 = ui::hintedButton(this, QStringLiteral("Button4"), QStringLiteral("&Konec"), QStringLiteral("Ukončí aplikaci"));
 
     auto *buttons = new QVBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{OKButton, Button3, Button1, Button2, CheckBoxF, Button5, Button4})

@@ -9,6 +9,8 @@
 #include "platform/ui/window_place.h"
 #include "print/preview_window.h"
 
+#include "platform/ui/window_tools.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -65,16 +67,6 @@ void setRow(QTableWidget *g, int row, const QStringList &cells, const QList<int>
     }
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TEvypForm::TEvypForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -96,18 +88,18 @@ TEvypForm::TEvypForm(data::TDM1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     LabelPohyb->setObjectName(QStringLiteral("LabelPohyb"));
     LabelPohyb->setWordWrap(true);
 
-    NacistButton = button(this, QStringLiteral("NacistButton"), QStringLiteral("&Načíst výpis..."),
+    NacistButton = ui::hintedButton(this, QStringLiteral("NacistButton"), QStringLiteral("&Načíst výpis..."),
                           QStringLiteral("Načte výpis z banky ve formátu GPC (ABO) nebo camt.053"));
-    ParovatButton = button(this, QStringLiteral("ParovatButton"), QStringLiteral("&Spárovat (F9)"),
+    ParovatButton = ui::hintedButton(this, QStringLiteral("ParovatButton"), QStringLiteral("&Spárovat (F9)"),
                            QStringLiteral("Spáruje pohyb s vybraným závazkem a zapíše závazek jako zaplacený"));
-    ZrusitButton = button(this, QStringLiteral("ZrusitButton"), QStringLiteral("Zrušit &párování (F8)"),
+    ZrusitButton = ui::hintedButton(this, QStringLiteral("ZrusitButton"), QStringLiteral("Zrušit &párování (F8)"),
                           QStringLiteral("Vrátí závazek do stavu před spárováním"));
-    PreskocitButton = button(this, QStringLiteral("PreskocitButton"), QStringLiteral("Pře&skočit (F5)"),
+    PreskocitButton = ui::hintedButton(this, QStringLiteral("PreskocitButton"), QStringLiteral("Pře&skočit (F5)"),
                              QStringLiteral("Přejde na další pohyb, který čeká"));
-    NesparovaneButton = button(this, QStringLiteral("NesparovaneButton"), QStringLiteral("Nes&párované platby"),
+    NesparovaneButton = ui::hintedButton(this, QStringLiteral("NesparovaneButton"), QStringLiteral("Nes&párované platby"),
                                QStringLiteral("Seznam plateb z výpisů, které nejsou spárovány (náhled, PDF, CSV)"));
     NesparovaneButton->setText(QStringLiteral("Nespárované p&latby"));
-    ZavritButton = button(this, QStringLiteral("ZavritButton"), QStringLiteral("&Zavřít"), QStringLiteral("Zavře okno"));
+    ZavritButton = ui::hintedButton(this, QStringLiteral("ZavritButton"), QStringLiteral("&Zavřít"), QStringLiteral("Zavře okno"));
 
     auto *movementsBox = new QGroupBox(QStringLiteral("Pohyby výpisu"), this);
     auto *mv = new QVBoxLayout(movementsBox);

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QVariant>
 #include <QWidget>
@@ -44,6 +45,15 @@ void setHint(QWidget *widget, const QString &hint)
     const int bar = hint.indexOf(QLatin1Char('|'));
     widget->setToolTip(bar < 0 ? hint : hint.left(bar));
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QPushButton *hintedButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    setHint(b, hint);
+    b->setAutoDefault(false);
+    return b;
 }
 
 namespace {

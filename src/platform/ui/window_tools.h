@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QPushButton;
+
 class QKeyEvent;
 class QWidget;
 
@@ -38,6 +40,9 @@ bool isEnter(const QKeyEvent &e);
 // A hint "short|long": the short part becomes the tool tip, the long part the status tip
 // (status panel 0); a hint without "|" is both.
 void setHint(QWidget *widget, const QString &hint);
+// A button of a dialog with its object name and hint that Enter does not press unless it is the
+// dialog's default one.
+QPushButton *hintedButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 // Routes the status tips of every window of the program (the long hints under the mouse) to
 // one place, status panel 0 of the main window; a window that closes clears it (its hint goes
 // with it). Called once by the main window; an empty function stops the routing.
