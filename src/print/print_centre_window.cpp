@@ -121,11 +121,7 @@ TEmtfForm::TEmtfForm(data::TDM1 &dm, int pageChoice, QWidget *parent) : QDialog(
     buildClosingMenu();
 
     auto button = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (!hint.isEmpty()) ui::setHint(b, hint);
-        b->setAutoDefault(false);
-        return b;
+        return ui::hintedButton(this, QString::fromLatin1(name), caption, hint);
     };
     NeuhrazeneButton = button("NeuhrazeneButton", QStringLiteral("Neu&hrazené"), QStringLiteral("Neuhrazené platby"));
     RozdeleniButton = button("RozdeleniButton", QStringLiteral("&Rozdělení"), QStringLiteral("Rozdělení před tiskem"));

@@ -117,11 +117,7 @@ TransferredOrdersPage::TransferredOrdersPage(PrintHost &host, std::function<TPre
     setObjectName(QStringLiteral("TransferredOrdersPage"));
     ui::setHelpContext(this, kHelpTransferredOrders);
     auto button = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (!hint.isEmpty()) ui::setHint(b, hint);
-        b->setAutoDefault(false);
-        return b;
+        return ui::hintedButton(this, QString::fromLatin1(name), caption, hint);
     };
 
     DBGridPmdf = new ui::TDBGrid(this);

@@ -177,11 +177,7 @@ TEbanForm::TEbanForm(data::TDM1 &dm, QueueWindowHooks hooks, QWidget *parent, Qu
     using B = ui::TDBNavigator::Button;
     if (variant) DBNavigator->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
     auto button = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        ui::setHint(b, hint);
-        return b;
+        return ui::hintedButton(this, QString::fromLatin1(name), caption, hint);
     };
     PridaniButton = button("PridaniButton", QStringLiteral("Při&hrání příkazů"), QStringLiteral("Přihrání příkazů z jiného počítače"));
     NastavButton = button("NastavButton", QStringLiteral("&Nastavení"), QStringLiteral("Nastavení formátu ABO"));
