@@ -146,18 +146,6 @@ QString storedValueOf(const db::Table &from, const db::FieldDef &src, const db::
     return value;
 }
 
-// The ids of rows as a JSON list a statement walks ("[3,1,2]"), in their order.
-QString idList(const std::vector<qint64> &rows)
-{
-    QByteArray ids = "[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) ids += ',';
-        ids += QByteArray::number(rows[i]);
-    }
-    ids += ']';
-    return QString::fromLatin1(ids);
-}
-
 // The stored form of a value set into a field.
 QVariant storedAs(const db::Field *f, const QVariant &value) { return db::toStorage(f->def(), f->convert(value)); }
 
@@ -249,7 +237,7 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
     kf.set("M", kf.bound(storedAs(dm.MkfM, mi)));
     if (!ban.fits || !kf.fits) return false;
 
-    const QString ids = idList(runRows);
+    const QString ids = db::rowIdList(runRows);
     auto conn = db::FileConnection::get(dm.Mban.filePath());
     for (Insert *in : {&ban, &kf}) {
         in->binds << ids;
@@ -414,7 +402,7 @@ void replaceRun(data::TDM1 &dm, const QVariant &runDate, const QVariant &runAcco
     // The run's rows in the run's order: the row ids as a list the statement walks.
     conn->exec(copySql(mbp, dm.Mbz) + QStringLiteral(" JOIN json_each(?) AS run ON %1.rowid = run.value ORDER BY run.key")
                                           .arg(db::quoteIdent(dm.Mbz.sqlTableName())),
-               {idList(runRows)});
+               {db::rowIdList(runRows)});
     conn->exec(QStringLiteral("UPDATE %1 SET Ca = CASE WHEN Cab = 1 THEN Ca ELSE 0 END, Vs = CASE WHEN Vsb = 1 THEN Vs END, D1 = NULL,"
                               " D3 = NULL, O1 = CASE WHEN Spl > 0 THEN 'T' ELSE O1 END")
                    .arg(db::quoteIdent(mbp.sqlTableName())));

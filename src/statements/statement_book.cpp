@@ -6,6 +6,7 @@
 #include "obligations/obligation_settlement.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/formats.h"
 #include "platform/db/session.h"
 
@@ -259,13 +260,12 @@ void store(StatementTables &t, StatementOutcome &o, const QString &fileName, con
         // The obligations first: each pair keeps the obligation's payment as it was before. Only
         // the paired obligations are read, whatever a window shows of the book.
         std::vector<std::pair<qint64, QDate>> before(o.movements.size(), {0, QDate()});
-        QByteArray paired = "[";
+        std::vector<qint64> paired;
         for (const MatchedMovement &m : o.movements)
-            if (m.state == state::Paired) paired += (paired.size() > 1 ? "," : "") + QByteArray::number(m.obligationRow);
-        paired += ']';
-        if (paired.size() > 2) {
+            if (m.state == state::Paired) paired.push_back(m.obligationRow);
+        if (!paired.empty()) {
             const db::Dataset::Restriction only =
-                dm.Mkd.restrictTo(QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), {QString::fromLatin1(paired)});
+                dm.Mkd.restrictTo(QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), {db::rowIdList(paired)});
             for (size_t i = 0; i < o.movements.size(); ++i) {
                 const MatchedMovement &m = o.movements[i];
                 if (m.state != state::Paired) continue;

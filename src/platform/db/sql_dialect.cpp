@@ -292,6 +292,17 @@ QVariant toStorage(const FieldDef &def, const QVariant &value)
     return value;
 }
 
+QString rowIdList(const std::vector<qint64> &rowIds)
+{
+    QByteArray ids = "[";
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        if (i) ids += ',';
+        ids += QByteArray::number(rowIds[i]);
+    }
+    ids += ']';
+    return QString::fromLatin1(ids);
+}
+
 void bindStorage(sqlite3_stmt *stmt, int index, const FieldDef &def, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

@@ -63,6 +63,9 @@ using ParamResolver = std::function<QVariant(const Operand &param)>;
 QString translateConditions(const std::vector<Condition> &conditions, const FieldResolver &fields,
                             const ParamResolver &params, QVariantList &binds);
 
+// Row ids as a JSON list a statement walks with json_each ("[3,1,2]"), in their order.
+QString rowIdList(const std::vector<qint64> &rowIds);
+
 // Converts a value (field value or literal text) to the stored form of a field's column.
 QVariant toStorage(const FieldDef &def, const QVariant &value);
 // Binds toStorage(def, value) to a statement's mark without making the stored value: a text is
