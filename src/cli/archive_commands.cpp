@@ -17,7 +17,6 @@ namespace cli {
 
 namespace {
 
-const QString kFile = QStringLiteral("--file");
 const QString kClear = QStringLiteral("--clear");
 
 // A data module with every table rule whose data set is closed however the command ends.

@@ -73,6 +73,9 @@ inline const QString kDataRoot = QStringLiteral("--data-root");
 inline const QString kDataSet = QStringLiteral("--dataset");
 inline const QString kPassword = QStringLiteral("--password");
 inline const QString kPasswordStdin = QStringLiteral("--password-stdin");
+// Options several commands take: the file read or written, and a run that writes nothing.
+inline const QString kFile = QStringLiteral("--file");
+inline const QString kDryRun = QStringLiteral("--dry-run");
 // The environment variable a password may come from instead of --password.
 inline const char *const kPasswordVariable = "VELORAD_PASSWORD";
 

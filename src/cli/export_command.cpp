@@ -22,7 +22,6 @@ namespace cli {
 
 namespace {
 
-const QString kFile = QStringLiteral("--file");
 const QString kFormat = QStringLiteral("--format");
 const QString kEmptyQueue = QStringLiteral("--empty-queue");
 const QString kForce = QStringLiteral("--force");

@@ -13,7 +13,6 @@ namespace cli {
 namespace {
 
 const QString kFrom = QStringLiteral("--from");
-const QString kDryRun = QStringLiteral("--dry-run");
 
 } // namespace
 

@@ -15,8 +15,6 @@ namespace cli {
 
 namespace {
 
-const QString kFile = QStringLiteral("--file");
-const QString kDryRun = QStringLiteral("--dry-run");
 
 QString supplierText(const obligations::InvoiceSupplier &s)
 {

@@ -16,10 +16,8 @@ namespace cli {
 
 namespace {
 
-const QString kFile = QStringLiteral("--file");
 const QString kAs = QStringLiteral("--as");
 const QString kCode = QStringLiteral("--code");
-const QString kDryRun = QStringLiteral("--dry-run");
 
 void printPayment(data::TDM1 &dm, QTextStream &out)
 {

@@ -14,8 +14,6 @@ namespace cli {
 
 namespace {
 
-const QString kFile = QStringLiteral("--file");
-const QString kDryRun = QStringLiteral("--dry-run");
 
 QString plain(QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
