@@ -604,6 +604,19 @@ void ObligationEntryForm::takeInvoice(const Invoice &invoice, const QString &pat
     fillInvoiceLine();
 }
 
+// The focus goes to the first thing a filled obligation leaves to the user: the supplier, the
+// amount, the due date; with everything there, to saving.
+void ObligationEntryForm::focusFirstMissing()
+{
+    QWidget *next = SaveButton;
+    if (m_dm.MkdNa->isNull()) next = DBEditNa;
+    else if (m_dm.MkdCa->isNull()) next = DBEditCa;
+    else if (m_dm.MkdDss->isNull()) next = DBEditDss;
+    else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
+    const QScopedValueRollback<bool> moving(m_programMove, true);
+    next->setFocus(Qt::OtherFocusReason);
+}
+
 void ObligationEntryForm::fillInvoiceLine()
 {
     if (!m_invoice || m_invoiceLine >= m_invoice->lines.size()) return;
@@ -629,13 +642,7 @@ void ObligationEntryForm::fillInvoiceLine()
                           .arg(m_invoiceLine + 1 < m_invoice->lines.size() ? QStringLiteral("; po uložení se nabídne další.")
                                                                            : QStringLiteral(".")));
     if (!notes.isEmpty()) ui::Msg::information(notes.join(QLatin1Char('\n')), this);
-    QWidget *next = SaveButton;
-    if (m_dm.MkdNa->isNull()) next = DBEditNa;
-    else if (m_dm.MkdCa->isNull()) next = DBEditCa;
-    else if (m_dm.MkdDss->isNull()) next = DBEditDss;
-    else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
-    const QScopedValueRollback<bool> moving(m_programMove, true);
-    next->setFocus(Qt::OtherFocusReason);
+    focusFirstMissing();
 }
 
 void ObligationEntryForm::afterInvoiceLine(qint64 savedPcc)
@@ -688,15 +695,7 @@ void ObligationEntryForm::takeQrPayment(const orders::QrPayment &payment)
     Nastaveni1();
     data::MkdR1(m_dm);
     if (!filled.notes.isEmpty()) ui::Msg::information(filled.notes.join(QLatin1Char('\n')), this);
-    // The focus goes to the first thing left to the user: the supplier, the amount, the due
-    // date; with everything there, to saving.
-    QWidget *next = SaveButton;
-    if (m_dm.MkdNa->isNull()) next = DBEditNa;
-    else if (m_dm.MkdCa->isNull()) next = DBEditCa;
-    else if (m_dm.MkdDss->isNull()) next = DBEditDss;
-    else if (DBEditPc && m_dm.MkdPc->isNull()) next = DBEditPc;
-    const QScopedValueRollback<bool> moving(m_programMove, true);
-    next->setFocus(Qt::OtherFocusReason);
+    focusFirstMissing();
 }
 
 void ObligationEntryForm::Nastaveni1()

@@ -166,6 +166,7 @@ private:
     void takeQrPayment(const orders::QrPayment &payment);
     void takeInvoice(const Invoice &invoice, const QString &path);
     void fillInvoiceLine();
+    void focusFirstMissing();
     // After a save or a cancel: the document of the saved obligation kept, the next line filled.
     void afterInvoiceLine(qint64 savedPcc);
 

@@ -366,6 +366,17 @@ std::vector<Condition> Dataset::filterConditions() const
     return parseConditions(m_filterText);
 }
 
+void Dataset::takeFieldsOf(const TableDef &schema)
+{
+    if (!m_declaredFields) {
+        addFields(schema.fields);
+        return;
+    }
+    for (Field *f : m_storedFields)
+        if (!schema.field(f->fieldName()))
+            throw DbError(ErrFieldMissing, QStringLiteral("V tabulce %1 chybí pole '%2'.").arg(sqlTableName(), f->fieldName()));
+}
+
 void Dataset::appendFilterSql(KeysetSpec &kset) const
 {
     auto resolver = [this](const QString &name) -> const FieldDef * {

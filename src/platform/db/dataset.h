@@ -256,6 +256,9 @@ protected:
     QStringList primaryKeyFields() const { return m_primaryKey; }
     void setPrimaryKeyFields(const QStringList &fields) { m_primaryKey = fields; }
     std::vector<Condition> filterConditions() const;
+    // The fields of the file's columns for a dataset that declared none; a declared stored field
+    // the file lacks fails with ErrFieldMissing.
+    void takeFieldsOf(const TableDef &schema);
     void appendFilterSql(KeysetSpec &kset) const;
 
     std::shared_ptr<FileConnection> m_conn;

@@ -57,13 +57,7 @@ void Query::openFile()
     if (!QFileInfo::exists(path))
         throw DbError(ErrTableMissing, QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)));
     const TableDef schema = readTableSchema(path, sqlTableName());
-    if (!m_declaredFields) {
-        addFields(schema.fields);
-    } else {
-        for (Field *f : m_storedFields)
-            if (!schema.field(f->fieldName()))
-                throw DbError(ErrFieldMissing, QStringLiteral("V tabulce %1 chybí pole '%2'.").arg(sqlTableName(), f->fieldName()));
-    }
+    takeFieldsOf(schema);
     setPrimaryKeyFields(schema.primaryKey);
     m_conn = FileConnection::get(path);
     m_readOnly = !m_live;

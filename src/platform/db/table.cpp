@@ -144,13 +144,7 @@ void Table::openFile()
     }
     try {
         const TableDef schema = readTableSchema(path, sqlTableName());
-        if (!m_declaredFields) {
-            addFields(schema.fields);
-        } else {
-            for (Field *f : m_storedFields)
-                if (!schema.field(f->fieldName()))
-                    throw DbError(ErrFieldMissing, QStringLiteral("V tabulce %1 chybí pole '%2'.").arg(sqlTableName(), f->fieldName()));
-        }
+        takeFieldsOf(schema);
         if (!m_hasDef) setPrimaryKeyFields(schema.primaryKey);
         m_conn = FileConnection::get(path);
     } catch (...) {
