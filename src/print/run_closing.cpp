@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <functional>
 
 namespace print {
@@ -239,6 +240,18 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
 
     const QString ids = db::rowIdList(runRows);
     auto conn = db::FileConnection::get(dm.Mban.filePath());
+    // An amount the books' fields refuse (another program stored it) goes the rules' way, which
+    // refuses it naming its payment.
+    for (const db::Field *f : {dm.MbanCa, dm.MkfCa}) {
+        if (!f->def().hasRange) continue;
+        sqlite3_stmt *st = conn->prepare(QStringLiteral("SELECT count(*) FROM %1 JOIN json_each(?) AS run ON %1.rowid = run.value WHERE %2 NOT BETWEEN ? AND ?")
+                                             .arg(db::quoteIdent(mbz.sqlTableName()), pay(ban, "Ca", "Ca")));
+        db::StmtGuard guard(st);
+        db::FileConnection::bind(st, 1, ids);
+        sqlite3_bind_int64(st, 2, db::toHundredths(f->def().minValue));
+        sqlite3_bind_int64(st, 3, db::toHundredths(f->def().maxValue));
+        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int64(st, 0) > 0) return false;
+    }
     for (Insert *in : {&ban, &kf}) {
         in->binds << ids;
         conn->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 JOIN json_each(?) AS run ON %4.rowid = run.value ORDER BY run.key")

@@ -359,6 +359,24 @@ TEST_F(RunClosing, TheBooksTakeTheRunByStatementsAsTheirRulesWriteItRowByRow)
     }
 }
 
+// An amount another program stored beyond what the books' fields hold is refused as the rules
+// refuse it, naming its payment, and nothing is written.
+TEST_F(RunClosing, AnAmountBeyondTheBooksIsRefusedNamingItsPayment)
+{
+    addStandardRun();
+    const QString mbz = root.path() + QLatin1Char('/') + folder + QStringLiteral("/Mbz.DB");
+    ASSERT_EQ(testsupport::rawSql(mbz, QStringLiteral("UPDATE Mbz SET Ca = 100000000000000 WHERE Na = 'Elektřina' RETURNING 1")), QStringLiteral("1"));
+    try {
+        close(true, false);
+        ADD_FAILURE() << "the closing went through";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Platbu „Elektřina“ nelze zapsat:"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rows(dm.Mkf), 0);
+    EXPECT_EQ(rows(dm.Mban), 0);
+    EXPECT_EQ(print::printRunCount(dm), 2);
+}
+
 // A book that refuses the run's rows taken by statements undoes the whole closing.
 TEST_F(RunClosing, ABookRefusingTheRunByStatementsUndoesTheWholeClosing)
 {
