@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 #include <functional>
+#include <limits>
 
 namespace print {
 
@@ -240,16 +241,18 @@ bool writeBooksBySql(data::TDM1 &dm, const std::vector<qint64> &runRows, const Q
 
     const QString ids = db::rowIdList(runRows);
     auto conn = db::FileConnection::get(dm.Mban.filePath());
-    // An amount the books' fields refuse (another program stored it) goes the rules' way, which
-    // refuses it naming its payment.
+    // An amount stored other than as whole haléř, or one the books' fields refuse (another program
+    // stored it), goes the rules' way: they read it as they read it and refuse what they refuse,
+    // naming its payment.
     for (const db::Field *f : {dm.MbanCa, dm.MkfCa}) {
-        if (!f->def().hasRange) continue;
-        sqlite3_stmt *st = conn->prepare(QStringLiteral("SELECT count(*) FROM %1 JOIN json_each(?) AS run ON %1.rowid = run.value WHERE %2 NOT BETWEEN ? AND ?")
-                                             .arg(db::quoteIdent(mbz.sqlTableName()), pay(ban, "Ca", "Ca")));
+        const QString ca = db::quoteIdent(mbz.sqlTableName()) + QStringLiteral(".\"Ca\"");
+        sqlite3_stmt *st = conn->prepare(QStringLiteral("SELECT count(*) FROM %1 JOIN json_each(?) AS run ON %1.rowid = run.value"
+                                                        " WHERE typeof(%2) NOT IN ('integer', 'null') OR %2 NOT BETWEEN ? AND ?")
+                                             .arg(db::quoteIdent(mbz.sqlTableName()), ca));
         db::StmtGuard guard(st);
         db::FileConnection::bind(st, 1, ids);
-        sqlite3_bind_int64(st, 2, db::toHundredths(f->def().minValue));
-        sqlite3_bind_int64(st, 3, db::toHundredths(f->def().maxValue));
+        sqlite3_bind_int64(st, 2, f->def().hasRange ? db::toHundredths(f->def().minValue) : std::numeric_limits<qint64>::min());
+        sqlite3_bind_int64(st, 3, f->def().hasRange ? db::toHundredths(f->def().maxValue) : std::numeric_limits<qint64>::max());
         if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int64(st, 0) > 0) return false;
     }
     for (Insert *in : {&ban, &kf}) {

@@ -298,10 +298,9 @@ bool closeInChild(const QString &root, const QString &folder, qint64 delayUs)
 
 // The books take the run by statements while only their rules write new rows; anyone else
 // listening (a window, a test) makes them take it row by row through the rules. Both ways store
-// the same rows, also of payments another program wrote (an amount stored as a real number, a
-// symbol stored as a number, texts and symbols longer than the books keep, no due date, one in
-// the past, a collection), with and without the payer's data, past dates moved to today and
-// transfer mode.
+// the same rows, also of payments another program wrote (no amount, a symbol stored as a number,
+// texts and symbols longer than the books keep, no due date, one in the past, a collection), with
+// and without the payer's data, past dates moved to today and transfer mode.
 TEST_F(RunClosing, TheBooksTakeTheRunByStatementsAsTheirRulesWriteItRowByRow)
 {
     obligation(1, 1000, 400, 0, QDate(2004, 3, 23));
@@ -319,10 +318,12 @@ TEST_F(RunClosing, TheBooksTakeTheRunByStatementsAsTheirRulesWriteItRowByRow)
     dm.closeDataSet();
     const QString data = root.path() + QLatin1Char('/') + folder;
     const QString mbz = data + QStringLiteral("/Mbz.DB");
-    for (const char *change : {"UPDATE Mbz SET Ca = 120000.0 WHERE Na = 'Elektřina'", "UPDATE Mbz SET Vs = 2004031 WHERE Vs = '2004031'",
+    for (const char *change : {"UPDATE Mbz SET Vs = 2004031 WHERE Vs = '2004031'",
                                "UPDATE Mbz SET Ss = '1234567890123', Upp = Upp || ' a ještě něco navíc' WHERE Ik = 1",
                                "UPDATE Mbz SET Ca = NULL WHERE Na = 'Zpožděná'"})
         ASSERT_EQ(testsupport::rawSql(mbz, QString::fromUtf8(change) + QStringLiteral(" RETURNING 1")), QStringLiteral("1")) << change;
+    // Amounts stored as whole haléř, as the statements take them (others go the rules' way).
+    ASSERT_EQ(testsupport::rawSql(mbz, QStringLiteral("SELECT count(*) FROM Mbz WHERE typeof(Ca) NOT IN ('integer', 'null')")), QStringLiteral("0"));
     const QString saved = root.path() + QStringLiteral("/before");
     testsupport::copyFolderFiles(data, saved);
 
