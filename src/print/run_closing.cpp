@@ -52,9 +52,10 @@ void markObligations(data::TDM1 &dm, const QVariant &runDate, const QVariant &ru
     }
 }
 
-QString paymentName(data::TDM1 &dm)
+// A payment's name in messages.
+QString paymentName(const QVariant &na)
 {
-    const QString name = dm.MbzQrNa->asString().trimmed();
+    const QString name = na.toString().trimmed();
     return name.isEmpty() ? QStringLiteral("bez názvu") : name;
 }
 
@@ -90,12 +91,6 @@ RunPayment runPayment(data::TDM1 &dm)
     p.vs10 = dm.MbzQrVs->asString().left(10);
     p.ik = dm.MbzQrIk->asBoolean();
     return p;
-}
-
-QString nameOf(const RunPayment &p)
-{
-    const QString name = p.na.toString().trimmed();
-    return name.isEmpty() ? QStringLiteral("bez názvu") : name;
 }
 
 // A stored value of one column as reading it into a field and writing that field into another
@@ -281,10 +276,10 @@ void writeBooks(data::TDM1 &dm, int printedNode, std::vector<qint64> &runRows)
         try {
             work();
         } catch (const db::DbError &e) {
-            const QString name = current < payments.size() ? nameOf(payments[current]) : paymentName(dm);
+            const QString name = paymentName(current < payments.size() ? payments[current].na : dm.MbzQrNa->value());
             throw db::DbError(e.code(), QStringLiteral("Platbu „%1“ nelze zapsat: %2").arg(name, e.message()));
         } catch (const db::Abort &) {
-            const QString name = current < payments.size() ? nameOf(payments[current]) : paymentName(dm);
+            const QString name = paymentName(current < payments.size() ? payments[current].na : dm.MbzQrNa->value());
             throw db::DbError(db::ErrGeneral, QStringLiteral("Platbu „%1“ nelze zapsat.").arg(name));
         }
     };
